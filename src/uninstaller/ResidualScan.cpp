@@ -1,5 +1,6 @@
 #include "uninstaller/ResidualScan.h"
 
+#include "uninstaller/helper/ResidualFolders.h"
 #include "uninstaller/helper/TreeWalk.h"
 
 #include <QDir>
@@ -53,6 +54,12 @@ bool existsNoFollow(const QByteArray &path)
 QString under(const QString &base, const char *relative)
 {
     return (base == QLatin1String("/") ? QString() : base) + QLatin1Char('/') + QLatin1String(relative);
+}
+
+QString folderPath(ResidualFolder folder, const QString &home, const QString &systemRoot)
+{
+    const ResidualFolderPlace &place = residualFolder(folder);
+    return under(place.inHome ? home : systemRoot, place.relative);
 }
 
 } // namespace
@@ -222,14 +229,8 @@ qint64 ResidualScan::directorySize(const QByteArray &path)
 QStringList ResidualScan::foldersRead(const QString &home, const QString &systemRoot)
 {
     QStringList folders;
-    for (const char *relative : { "Library/Preferences", "Library/Application Support", "Library/Caches",
-             "Library/Logs", "Library/Containers", "Library/Group Containers", "Library/LaunchAgents",
-             "Library/Logs/DiagnosticReports", "Library/Saved Application State", "Library/Extensions" }) {
-        folders.append(under(home, relative));
-    }
-    for (const char *relative :
-        { "Library/Preferences", "Library/LaunchAgents", "Library/LaunchDaemons", "Library/Receipts" }) {
-        folders.append(under(systemRoot, relative));
+    for (const ResidualFolderPlace &place : s_residualFolders) {
+        folders.append(folderPath(place.folder, home, systemRoot));
     }
     return folders;
 }
@@ -279,6 +280,8 @@ QList<AppResidualFile> ResidualScan::run(const Input &in, const Announce &announ
         }
     };
 
+    const auto where = [&](ResidualFolder folder) { return folderPath(folder, in.home, in.systemRoot); };
+
     announce(ScanStage::bundle, 0.05);
     const QByteArray bundle = QFile::encodeName(in.bundlePath);
     add(bundle, ResidualCategory::appBundle, in.appName + QStringLiteral(".app"), directorySize(bundle),
@@ -286,63 +289,62 @@ QList<AppResidualFile> ResidualScan::run(const Input &in, const Announce &announ
 
     announce(ScanStage::preferences, 0.15);
     scanFolder(
-        under(in.home, "Library/Preferences"), ResidualCategory::preferences, fileSize, byName, chosen);
+        where(ResidualFolder::homePreferences), ResidualCategory::preferences, fileSize, byName, chosen);
     scanFolder(
-        under(in.systemRoot, "Library/Preferences"), ResidualCategory::preferences, fileSize, byName, chosen);
+        where(ResidualFolder::systemPreferences), ResidualCategory::preferences, fileSize, byName, chosen);
 
     announce(ScanStage::appSupport, 0.28);
-    scanFolder(under(in.home, "Library/Application Support"), ResidualCategory::appSupport, directorySize,
-        byName, chosen);
+    scanFolder(
+        where(ResidualFolder::appSupport), ResidualCategory::appSupport, directorySize, byName, chosen);
 
     announce(ScanStage::caches, 0.40);
-    scanFolder(under(in.home, "Library/Caches"), ResidualCategory::caches, directorySize, byName, chosen);
+    scanFolder(where(ResidualFolder::caches), ResidualCategory::caches, directorySize, byName, chosen);
 
     announce(ScanStage::logs, 0.50);
-    scanFolder(under(in.home, "Library/Logs"), ResidualCategory::logs, directorySize, byName, chosen);
+    scanFolder(where(ResidualFolder::logs), ResidualCategory::logs, directorySize, byName, chosen);
 
     announce(ScanStage::containers, 0.62);
     if (bundleID) {
-        single(under(in.home, "Library/Containers"), *bundleID, ResidualCategory::containers);
+        single(where(ResidualFolder::containers), *bundleID, ResidualCategory::containers);
     }
 
     announce(ScanStage::groupContainers, 0.70);
     if (bundleID) {
         scanFolder(
-            under(in.home, "Library/Group Containers"), ResidualCategory::groupContainers, directorySize,
+            where(ResidualFolder::groupContainers), ResidualCategory::groupContainers, directorySize,
             [&](const QString &name) { return groupMatches(name, *bundleID); },
             [&](const QString &name) { return groupStartsSelected(name, *bundleID, in.otherApps); });
     }
 
     announce(ScanStage::launchAgents, 0.78);
     scanFolder(
-        under(in.home, "Library/LaunchAgents"), ResidualCategory::launchAgents, fileSize, byName, chosen);
-    scanFolder(under(in.systemRoot, "Library/LaunchAgents"), ResidualCategory::launchAgents, fileSize, byName,
-        chosen);
-    scanFolder(under(in.systemRoot, "Library/LaunchDaemons"), ResidualCategory::launchAgents, fileSize,
-        byName, chosen);
+        where(ResidualFolder::homeLaunchAgents), ResidualCategory::launchAgents, fileSize, byName, chosen);
+    scanFolder(
+        where(ResidualFolder::systemLaunchAgents), ResidualCategory::launchAgents, fileSize, byName, chosen);
+    scanFolder(
+        where(ResidualFolder::launchDaemons), ResidualCategory::launchAgents, fileSize, byName, chosen);
 
     announce(ScanStage::crashReports, 0.85);
     scanFolder(
-        under(in.home, "Library/Logs/DiagnosticReports"), ResidualCategory::crashReports, fileSize,
+        where(ResidualFolder::crashReports), ResidualCategory::crashReports, fileSize,
         [&](const QString &name) { return nameMatches(name, in.appName, std::nullopt); },
         [&](const QString &name) { return startsSelected(name, in.appName, std::nullopt, in.otherApps); });
 
     announce(ScanStage::savedState, 0.90);
     if (bundleID) {
-        single(under(in.home, "Library/Saved Application State"), *bundleID + QStringLiteral(".savedState"),
+        single(where(ResidualFolder::savedState), *bundleID + QStringLiteral(".savedState"),
             ResidualCategory::savedState);
     }
 
     announce(ScanStage::extensions, 0.94);
     if (bundleID) {
         const QString needle = bundleID->toLower();
-        scanFolder(under(in.home, "Library/Extensions"), ResidualCategory::extensions, directorySize,
+        scanFolder(where(ResidualFolder::extensions), ResidualCategory::extensions, directorySize,
             [&](const QString &name) { return name.toLower().contains(needle); });
     }
 
     announce(ScanStage::receipts, 0.97);
-    scanFolder(
-        under(in.systemRoot, "Library/Receipts"), ResidualCategory::receipts, fileSize, byName, chosen);
+    scanFolder(where(ResidualFolder::receipts), ResidualCategory::receipts, fileSize, byName, chosen);
     return found;
 }
 

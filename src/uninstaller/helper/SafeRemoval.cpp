@@ -1,5 +1,6 @@
 #include "SafeRemoval.h"
 
+#include "ResidualFolders.h"
 #include "TreeWalk.h"
 
 #include <cerrno>
@@ -18,24 +19,6 @@ struct Folder
 {
     bool inHome;
     const char *relative;
-};
-
-// What the residual scan lists (the uninstaller's scan steps read exactly these).
-constexpr Folder s_residualFolders[] = {
-    { true, "Library/Preferences" },
-    { false, "Library/Preferences" },
-    { true, "Library/Application Support" },
-    { true, "Library/Caches" },
-    { true, "Library/Logs" },
-    { true, "Library/Containers" },
-    { true, "Library/Group Containers" },
-    { true, "Library/LaunchAgents" },
-    { false, "Library/LaunchAgents" },
-    { false, "Library/LaunchDaemons" },
-    { true, "Library/Logs/DiagnosticReports" },
-    { true, "Library/Saved Application State" },
-    { true, "Library/Extensions" },
-    { false, "Library/Receipts" },
 };
 
 // Bundles live anywhere below these; the system's own applications folder is not one of them.
@@ -236,7 +219,7 @@ std::string SafeRemoval::accountTrashFiles(const std::string &home)
 std::vector<std::string> SafeRemoval::residualFolders(const std::string &home, const std::string &systemRoot)
 {
     std::vector<std::string> out;
-    for (const Folder &f : s_residualFolders) {
+    for (const ResidualFolderPlace &f : s_residualFolders) {
         const std::string &base = f.inHome ? home : systemRoot;
         out.push_back((base == "/" ? std::string() : base) + "/" + f.relative);
     }
@@ -266,7 +249,7 @@ bool SafeRemoval::locate(
         reason = "“" + lastName(path) + "” belongs to the system and was left in place";
         return false;
     }
-    const auto match = [&](const Folder &f, bool anyDepth) {
+    const auto match = [&](const auto &f, bool anyDepth) {
         const std::string &base = f.inHome ? m_home : m_systemRoot;
         std::vector<std::string> prefix = baseComponents(base);
         const std::vector<std::string> relative = split(f.relative);
@@ -283,7 +266,7 @@ bool SafeRemoval::locate(
         name = parts.back();
         return true;
     };
-    for (const Folder &f : s_residualFolders) {
+    for (const ResidualFolderPlace &f : s_residualFolders) {
         if (match(f, false)) {
             return true;
         }
