@@ -17,11 +17,7 @@ Item {
     // sheet's view, made with `app` each time an application is chosen and
     // closed by its dismiss(). Without one, that popover or sheet stays empty.
     property bool isRulerShowing: false
-    property Component colorPickerPopover: null
-    property Component measurePopover: null
-    property Component qrPopover: null
-    property Component notesPopover: null
-    property Component snippetsPopover: null
+    property list<DeskToolEntry> deskTools
     property Component uninstallerSheet: null
     readonly property bool lightAppearance: Style.isLight(palette)
     readonly property alias controller: paneController
@@ -71,11 +67,7 @@ Item {
         anchors.top: parent.top
         viewModel: root.viewModel
         isRulerShowing: root.isRulerShowing
-        colorPickerPopover: root.colorPickerPopover
-        measurePopover: root.measurePopover
-        qrPopover: root.qrPopover
-        notesPopover: root.notesPopover
-        snippetsPopover: root.snippetsPopover
+        deskTools: root.deskTools
         content: pane
     }
 

@@ -16,13 +16,8 @@ Item {
     required property BrimlarkViewModel viewModel
     // Whether the screen ruler shows.
     property bool isRulerShowing: false
-    // What each desk tool's popover shows, supplied by whoever composes the
-    // window; a tool without one opens an empty popover.
-    property Component colorPickerPopover: null
-    property Component measurePopover: null
-    property Component qrPopover: null
-    property Component notesPopover: null
-    property Component snippetsPopover: null
+    // The desk tools, in toolbar order, supplied by whoever composes the window.
+    property list<DeskToolEntry> deskTools
     // The grid's content below the toolbar (see the controller's `content`).
     property Item content: null
     readonly property alias controller: toolbar
@@ -40,6 +35,7 @@ Item {
         isRulerShowing: root.isRulerShowing
         searchField: field
         content: root.content
+        deskTools: root.deskTools
         sortMenuOpen: sortMenu.visible
     }
 
@@ -198,10 +194,10 @@ Item {
 
         // The desk tools: a press only ever opens the tool's popover.
         Repeater {
-            model: toolbar.deskTools
+            model: root.deskTools
             delegate: ToolButton {
                 id: toolButton
-                required property var modelData
+                required property DeskToolEntry modelData
                 required property int index
                 objectName: "deskToolButton" + index
                 implicitWidth: 32
@@ -272,7 +268,9 @@ Item {
                         contentItem: Loader {
                             id: popoverContent
                             active: popover.visible
-                            sourceComponent: root.popoverContent(toolButton.index)
+                            sourceComponent: DeskToolContent {
+                                tool: toolButton.modelData
+                            }
                         }
                     }
                 }
@@ -403,17 +401,4 @@ Item {
         }
     }
 
-    // The content of each desk tool's popover, in toolbar order.
-    function popoverContent(index) {
-        const contents = [colorPickerPopover, measurePopover, qrPopover, notesPopover, snippetsPopover]
-        return contents[index] || emptyContent
-    }
-
-    Component {
-        id: emptyContent
-        Item {
-            implicitWidth: 240
-            implicitHeight: 120
-        }
-    }
 }

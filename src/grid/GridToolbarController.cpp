@@ -16,10 +16,11 @@ namespace brimlark {
 
 namespace {
 
-QVariantMap deskTool(const char *symbol, const char *name)
+using DeskToolList = QQmlListProperty<DeskToolEntry>;
+
+GridToolbarController *toolbarOf(DeskToolList *list)
 {
-    return { { QStringLiteral("symbol"), QString::fromLatin1(symbol) },
-        { QStringLiteral("name"), QString::fromLatin1(name) } };
+    return static_cast<GridToolbarController *>(list->object);
 }
 
 bool isTextEditor(const QQuickItem *item)
@@ -66,7 +67,11 @@ void GridToolbarController::observeNotifications(NotificationCenter &center)
     m_observerTokens << center.addObserver(Notifications::SearchFocusRequested, this, request);
     m_observerTokens << center.addObserver(Notifications::AppReopened, this, [this](const QVariant &) {
         if (m_isRulerShowing) {
-            openDeskTool(DeskTool::MeasureRuler);
+            for (int i = 0; i < m_deskTools.size(); ++i) {
+                if (m_deskTools[i] && m_deskTools[i]->reopensWithRuler()) {
+                    openDeskTool(i);
+                }
+            }
         }
     });
 }
@@ -201,11 +206,30 @@ QVariantList GridToolbarController::sortOptions() const
     return out;
 }
 
-QVariantList GridToolbarController::deskTools()
+void GridToolbarController::setDeskTools(const QList<DeskToolEntry *> &tools)
 {
-    return { deskTool("eyedropper", "Color Picker"), deskTool("ruler", "Measure"),
-        deskTool("qrcode", "QR Generator"), deskTool("note.text", "Sticky Notes"),
-        deskTool("terminal", "Code Snippets") };
+    const bool anyOpen = m_open.contains(true);
+    m_deskTools = tools;
+    m_open = QList<bool>(tools.size(), false);
+    emit deskToolsChanged();
+    if (anyOpen) {
+        emit openDeskToolsChanged();
+    }
+}
+
+QQmlListProperty<DeskToolEntry> GridToolbarController::deskToolList()
+{
+    // Written by the view as a whole list: cleared, then appended to.
+    return DeskToolList(
+        this, nullptr,
+        [](DeskToolList *list, DeskToolEntry *tool) {
+            QList<DeskToolEntry *> tools = toolbarOf(list)->deskTools();
+            tools.append(tool);
+            toolbarOf(list)->setDeskTools(tools);
+        },
+        [](DeskToolList *list) { return toolbarOf(list)->deskTools().size(); },
+        [](DeskToolList *list, qsizetype i) { return toolbarOf(list)->deskTools().value(i); },
+        [](DeskToolList *list) { toolbarOf(list)->setDeskTools({}); });
 }
 
 void GridToolbarController::showAllApps()
@@ -240,23 +264,21 @@ void GridToolbarController::chooseSortOption(int index)
     }
 }
 
-void GridToolbarController::openDeskTool(DeskTool tool)
+void GridToolbarController::openDeskTool(int tool)
 {
-    const auto i = std::size_t(tool);
-    if (i >= m_open.size() || m_open[i]) {
+    if (tool < 0 || tool >= m_open.size() || m_open[tool]) {
         return;
     }
-    m_open[i] = true;
+    m_open[tool] = true;
     emit openDeskToolsChanged();
 }
 
-void GridToolbarController::deskToolClosed(DeskTool tool)
+void GridToolbarController::deskToolClosed(int tool)
 {
-    const auto i = std::size_t(tool);
-    if (i >= m_open.size() || !m_open[i]) {
+    if (tool < 0 || tool >= m_open.size() || !m_open[tool]) {
         return;
     }
-    m_open[i] = false;
+    m_open[tool] = false;
     emit openDeskToolsChanged();
 }
 

@@ -4,15 +4,16 @@
 
 #include "model/AppSortOption.h"
 #include "state/BrimlarkViewModel.h"
+#include "views/DeskToolEntry.h"
 
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QQmlListProperty>
 #include <QQuickItem>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-#include <array>
 #include <chrono>
 
 namespace brimlark {
@@ -49,16 +50,13 @@ class GridToolbarController : public CatalogClient
     // One entry per sort option, in order: "title" and "symbol" (the check
     // mark on the current option, else empty).
     Q_PROPERTY(QVariantList sortOptions READ sortOptions NOTIFY sortOptionsChanged)
-    // One entry per desk tool, in toolbar order: "symbol" and "name".
-    Q_PROPERTY(QVariantList deskTools READ deskTools CONSTANT)
+    // The desk tools the toolbar offers, in toolbar order.
+    Q_PROPERTY(QQmlListProperty<brimlark::DeskToolEntry> deskTools READ deskToolList NOTIFY deskToolsChanged)
     // Whether each desk tool's popover is open, in toolbar order.
     Q_PROPERTY(QList<bool> openDeskTools READ openDeskTools NOTIFY openDeskToolsChanged)
 
 public:
     // QML reads enumerators by name, which needs capitals.
-    enum class DeskTool { ColorPicker, MeasureRuler, QRGenerator, StickyNotes, Snippets };
-    Q_ENUM(DeskTool)
-    static constexpr int deskToolCount = 5;
     // What follows the desk-tool buttons.
     enum class TrailingControl { None, AddApps, SortMenu };
     Q_ENUM(TrailingControl)
@@ -89,9 +87,12 @@ public:
     Q_INVOKABLE static QString queryFromField(const QString &text);
     SearchAccessory searchAccessory() const;
     QVariantList sortOptions() const;
-    static QVariantList deskTools();
-    QList<bool> openDeskTools() const { return QList<bool>(m_open.begin(), m_open.end()); }
-    bool isShowing(DeskTool tool) const { return m_open[std::size_t(tool)]; }
+    const QList<DeskToolEntry *> &deskTools() const { return m_deskTools; }
+    // Closes every popover the old tools had.
+    void setDeskTools(const QList<DeskToolEntry *> &tools);
+    QQmlListProperty<DeskToolEntry> deskToolList();
+    const QList<bool> &openDeskTools() const { return m_open; }
+    bool isShowing(int tool) const { return tool >= 0 && tool < m_open.size() && m_open[tool]; }
 
     // Presses.
     Q_INVOKABLE void showAllApps();
@@ -100,8 +101,9 @@ public:
     Q_INVOKABLE void chooseSortOption(int index);
     // A button only ever opens its popover; the popover reports its own
     // closing through deskToolClosed().
-    Q_INVOKABLE void openDeskTool(brimlark::GridToolbarController::DeskTool tool);
-    Q_INVOKABLE void deskToolClosed(brimlark::GridToolbarController::DeskTool tool);
+    // Tools by their place in deskTools.
+    Q_INVOKABLE void openDeskTool(int tool);
+    Q_INVOKABLE void deskToolClosed(int tool);
 
     // Focus triggers the view forwards.
     Q_INVOKABLE void searchBarAppeared();
@@ -130,6 +132,7 @@ signals:
     void selectionStateChanged();
     void searchAccessoryChanged();
     void sortOptionsChanged();
+    void deskToolsChanged();
     void openDeskToolsChanged();
 
 protected:
@@ -154,7 +157,8 @@ private:
     // Whether the app picker was shown at its last notice.
     bool m_pickerShown = false;
     bool m_isSearchFocused = true;
-    std::array<bool, deskToolCount> m_open {};
+    QList<DeskToolEntry *> m_deskTools;
+    QList<bool> m_open;
 };
 
 } // namespace brimlark

@@ -52,11 +52,7 @@ SplitView {
             anchors.fill: parent
             viewModel: root.viewModel
             isRulerShowing: root.deskTools ? root.deskTools.rulerManager.isRulerShowing : false
-            colorPickerPopover: tools.item ? tools.item.colorPicker : null
-            measurePopover: tools.item ? tools.item.measure : null
-            qrPopover: tools.item ? tools.item.qr : null
-            notesPopover: tools.item ? tools.item.notes : null
-            snippetsPopover: tools.item ? tools.item.snippets : null
+            deskTools: root.deskTools ? root.deskTools.entries : []
             uninstallerSheet: tools.item ? tools.item.uninstaller : null
         }
 
@@ -68,10 +64,7 @@ SplitView {
             asynchronous: true
             active: false
             source: "WindowTools.qml"
-            onLoaded: {
-                item.deskTools = Qt.binding(() => root.deskTools)
-                item.uninstallerServices = Qt.binding(() => root.uninstallerServices)
-            }
+            onLoaded: item.uninstallerServices = Qt.binding(() => root.uninstallerServices)
         }
         Connections {
             target: root.Window.window

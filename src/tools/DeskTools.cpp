@@ -13,6 +13,31 @@ template <typename Controller> Controller *ownedByCpp(Controller *controller)
     QQmlEngine::setObjectOwnership(controller, QQmlEngine::CppOwnership);
     return controller;
 }
+struct Row
+{
+    const char *symbol;
+    const char *name;
+    // The popover's view, a QML file of this module taking a `controller`.
+    const char *view;
+    bool reopensWithRuler;
+    QObject *(*make)(const DeskTools &tools, QObject *owner);
+};
+
+// Every desk tool, in toolbar order. A new tool is one row here beside its
+// own controller and view.
+constexpr Row s_rows[] = {
+    { "eyedropper", "Color Picker", "ColorPickerPopoverView.qml", false,
+        [](const DeskTools &tools, QObject *owner) -> QObject * { return tools.makeColorPicker(owner); } },
+    { "ruler", "Measure", "MeasurePopoverView.qml", true,
+        [](const DeskTools &tools, QObject *owner) -> QObject * { return tools.makeMeasurePopover(owner); } },
+    { "qrcode", "QR Generator", "QRGeneratorPopoverView.qml", false,
+        [](const DeskTools &tools, QObject *owner) -> QObject * { return tools.makeQRGenerator(owner); } },
+    { "note.text", "Sticky Notes", "StickyNotesPopoverView.qml", false,
+        [](const DeskTools &tools, QObject *owner) -> QObject * { return tools.makeStickyNotes(owner); } },
+    { "terminal", "Code Snippets", "CodeSnippetsPopoverView.qml", false,
+        [](const DeskTools &tools, QObject *owner) -> QObject * { return tools.makeCodeSnippets(owner); } },
+};
+
 } // namespace
 
 DeskTools::DeskTools(RulerManager &rulerManager, PopoverServices popovers, QObject *parent)
@@ -22,6 +47,19 @@ DeskTools::DeskTools(RulerManager &rulerManager, PopoverServices popovers, QObje
 {
     // Before any popover's button is first described.
     installEnabledStateAccessibility();
+    for (const Row &row : s_rows) {
+        const auto make = row.make;
+        m_entries.append(new DeskToolEntry(
+            { QString::fromLatin1(row.symbol), QString::fromLatin1(row.name),
+                QUrl(QStringLiteral("qrc:/Brimlark/Tools/") + QString::fromLatin1(row.view)),
+                row.reopensWithRuler, [this, make](QObject *owner) { return make(*this, owner); } },
+            this));
+    }
+}
+
+QQmlListProperty<DeskToolEntry> DeskTools::entryList()
+{
+    return QQmlListProperty<DeskToolEntry>(this, &m_entries);
 }
 
 ColorPickerController *DeskTools::makeColorPicker(QObject *owner) const

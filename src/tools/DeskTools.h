@@ -7,8 +7,12 @@
 #include "tools/RulerManager.h"
 #include "tools/StickyNotesController.h"
 
+#include "views/DeskToolEntry.h"
+
+#include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QQmlListProperty>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -19,7 +23,8 @@ class Scheduler;
 class ScreenSampler;
 class WorkspaceStorage;
 
-// What the toolbar's desk-tool popovers are made with: the screen ruler's
+// The desk tools the toolbar offers, one entry per row of the table in
+// DeskTools.cpp, and what their popovers are made with: the screen ruler's
 // manager and the services each popover gets a controller over every time it
 // opens, so a reopened popover starts from its initial view state while the
 // stored lists stay. The program owns all of it; it outlives the window.
@@ -29,6 +34,8 @@ class DeskTools : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("Made by the program over its services")
     Q_PROPERTY(brimlark::RulerManager *rulerManager READ rulerManager CONSTANT)
+    // Every desk tool, in toolbar order.
+    Q_PROPERTY(QQmlListProperty<brimlark::DeskToolEntry> entries READ entryList CONSTANT)
 
 public:
     struct PopoverServices
@@ -45,6 +52,8 @@ public:
     DeskTools(RulerManager &rulerManager, PopoverServices popovers, QObject *parent = nullptr);
 
     RulerManager *rulerManager() const { return m_rulerManager; }
+    const QList<DeskToolEntry *> &entries() const { return m_entries; }
+    QQmlListProperty<DeskToolEntry> entryList();
 
     // A controller for one open popover, owned by (and gone with) `owner`.
     Q_INVOKABLE brimlark::ColorPickerController *makeColorPicker(QObject *owner) const;
@@ -56,6 +65,7 @@ public:
 private:
     QPointer<RulerManager> m_rulerManager;
     PopoverServices m_popovers;
+    QList<DeskToolEntry *> m_entries;
 };
 
 } // namespace brimlark

@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 using namespace brimlark;
-using DeskTool = GridToolbarController::DeskTool;
 using Accessory = GridToolbarController::SearchAccessory;
 using Trailing = GridToolbarController::TrailingControl;
 using Kind = SidebarSelection::Kind;
@@ -49,6 +48,9 @@ protected:
 
     test::GridFixture f;
     GridToolbarController toolbar;
+    // Only the measure tool opens again with the ruler.
+    DeskToolEntry notesTool { { u"note.text"_qs, u"Sticky Notes"_qs, {}, false, {} } };
+    DeskToolEntry measureTool { { u"ruler"_qs, u"Measure"_qs, {}, true, {} } };
 };
 
 TEST_F(GridToolbarControllerTest, GuardedTriggersFocusUnlessTheHiddenSectionIsLockedOrWithoutPassword)
@@ -117,8 +119,8 @@ TEST_F(GridToolbarControllerTest, NothingTakesTheFocusFromAnOpenPopoverSheetOrMe
     const std::vector<std::pair<const char *, std::function<void(bool)>>> blockers {
         { "popover",
             [this](bool on) {
-                on ? toolbar.openDeskTool(DeskTool::QRGenerator)
-                   : toolbar.deskToolClosed(DeskTool::QRGenerator);
+                toolbar.setDeskTools({ &measureTool, &notesTool });
+                on ? toolbar.openDeskTool(1) : toolbar.deskToolClosed(1);
             } },
         { "sort menu", [this](bool on) { toolbar.setProperty("sortMenuOpen", on); } },
         { "app picker", [this](bool on) { f.vm().setShowingAppPicker(on); } },
@@ -247,19 +249,20 @@ TEST_F(GridToolbarControllerTest, TheSortMenuChecksTheCurrentOptionAndStoresTheC
 
 TEST_F(GridToolbarControllerTest, ButtonsOnlyOpenAndAReopenBringsTheMeasurePopoverWhileTheRulerShows)
 {
-    toolbar.openDeskTool(DeskTool::StickyNotes);
-    toolbar.openDeskTool(DeskTool::StickyNotes);
-    EXPECT_TRUE(toolbar.isShowing(DeskTool::StickyNotes));
-    toolbar.deskToolClosed(DeskTool::StickyNotes);
-    EXPECT_EQ(toolbar.openDeskTools(), QList<bool>(5, false));
+    toolbar.setDeskTools({ &notesTool, &measureTool });
+    toolbar.openDeskTool(0);
+    toolbar.openDeskTool(0);
+    EXPECT_TRUE(toolbar.isShowing(0));
+    toolbar.deskToolClosed(0);
+    EXPECT_EQ(toolbar.openDeskTools(), QList<bool>(2, false));
 
     toolbar.setProperty("isRulerShowing", false);
     f.center.post(Notifications::AppReopened);
-    EXPECT_FALSE(toolbar.isShowing(DeskTool::MeasureRuler));
+    EXPECT_FALSE(toolbar.isShowing(1));
     toolbar.setProperty("isRulerShowing", true);
     f.center.post(Notifications::AppReopened);
     f.center.post(Notifications::AppReopened);
-    EXPECT_TRUE(toolbar.isShowing(DeskTool::MeasureRuler));
+    EXPECT_EQ(toolbar.openDeskTools(), QList<bool>({ false, true }));
 }
 
 } // namespace

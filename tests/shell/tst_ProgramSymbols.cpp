@@ -1,5 +1,4 @@
 #include "grid/CategoryCardMenu.h"
-#include "grid/GridToolbarController.h"
 #include "model/WorkspaceManager.h"
 #include "platform/gui/Symbols.h"
 #include "sidebar/FolderIconPicker.h"
@@ -7,6 +6,8 @@
 #include "sidebar/SidebarPresets.h"
 #include "uninstaller/ResidualCategory.h"
 #include "uninstaller/views/AppUninstallerFlow.h"
+
+#include "ToolsFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,11 @@ QStringList symbolsOf(const QList<MenuEntry> &entries)
 TEST(ProgramSymbols, EveryNameTheProgramOffersHasAGlyph)
 {
     QStringList offered = SidebarPresets::folderIcons() + SidebarPresets::workspaceIcons()
-        + symbolsOf(SidebarController::libraryRows()) + symbolsOf(GridToolbarController::deskTools());
+        + symbolsOf(SidebarController::libraryRows());
+    test::ToolsFixture tools;
+    for (const DeskToolEntry *tool : tools.deskTools()->entries()) {
+        offered << tool->symbol();
+    }
     offered << SidebarController::defaultFolderIcon << SidebarController::defaultWorkspaceIcon
             << WorkspaceManager::defaultWorkspace().icon;
     for (const auto &pair : FolderIconPicker::pairs()) {

@@ -59,7 +59,6 @@ TEST(TypedViewPropertiesTest, AViewTakesTheObjectOfItsTypeAndRefusesAnyOther)
             object(&f.vm()) },
         { u"qrc:/Brimlark/Shell/WindowTools.qml"_qs, "uninstallerServices", object(&services),
             object(&stranger) },
-        { u"qrc:/Brimlark/Shell/WindowTools.qml"_qs, "deskTools", QVariant(), object(&services) },
         { u"qrc:/Brimlark/Shell/ContentView.qml"_qs, "deskTools", QVariant(), object(&f.vm()) },
         { u"qrc:/Brimlark/Tools/RulerView.qml"_qs, "host", QVariant(), object(&stranger) },
         { u"import Brimlark.Grid\nAppGridController {}"_qs, "viewModel", object(&f.vm()),

@@ -55,56 +55,20 @@ ApplicationWindow {
         spacing: 12
 
         Repeater {
-            model: [measureComponent, pickerComponent, qrComponent, notesComponent, snippetsComponent]
+            model: window.deskTools.entries
             delegate: Rectangle {
-                required property var modelData
+                required property DeskToolEntry modelData
                 Layout.alignment: Qt.AlignTop
                 implicitWidth: popover.implicitWidth
                 implicitHeight: popover.implicitHeight
                 color: palette.window
                 border.color: palette.mid
                 radius: 10
-                Loader {
+                DeskToolContent {
                     id: popover
-                    sourceComponent: modelData
+                    tool: modelData
                 }
             }
-        }
-    }
-
-    Component {
-        id: measureComponent
-        MeasurePopoverView {
-            id: measure
-            controller: window.deskTools.makeMeasurePopover(measure)
-        }
-    }
-    Component {
-        id: pickerComponent
-        ColorPickerPopoverView {
-            id: picker
-            controller: window.deskTools.makeColorPicker(picker)
-        }
-    }
-    Component {
-        id: qrComponent
-        QRGeneratorPopoverView {
-            id: qr
-            controller: window.deskTools.makeQRGenerator(qr)
-        }
-    }
-    Component {
-        id: notesComponent
-        StickyNotesPopoverView {
-            id: notes
-            controller: window.deskTools.makeStickyNotes(notes)
-        }
-    }
-    Component {
-        id: snippetsComponent
-        CodeSnippetsPopoverView {
-            id: snippets
-            controller: window.deskTools.makeCodeSnippets(snippets)
         }
     }
 }

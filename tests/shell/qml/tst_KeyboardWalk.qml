@@ -120,18 +120,26 @@ TestCase {
         compare(fixture.folderMembers("Tools"), ["Alpha"])
         tryVerify(() => focused() && focused().objectName === "appTile" && focused().name === "Alpha")
 
-        // Each desk tool by Tab and Space; Escape closes it and the keyboard
-        // is back on its button.
-        for (let i = 0; i < 5; ++i) {
+        // Each desk tool by Tab and Space opens that tool's own view; Escape
+        // closes it and the keyboard is back on its button.
+        const ownControl = { "Color Picker": "pickButton", "Measure": "toggleButton",
+                             "QR Generator": "qrTextField", "Sticky Notes": "addNoteButton",
+                             "Code Snippets": "snippetSearchField" }
+        const opened = []
+        for (let i = 0; i < grid.toolbar.controller.deskTools.length; ++i) {
             const button = tabTo("deskToolButton" + i)
             keyClick(Qt.Key_Space)
             tryVerify(() => grid.toolbar.controller.openDeskTools[i] === true, 5000, "desk tool " + i)
             const popover = findChild(button, "deskToolPopover" + i)
             tryVerify(() => popover && popover.opened)
+            const name = button.Accessible.name
+            tryVerify(() => findChild(popover.contentItem, ownControl[name]), 5000, name + " shows its own view")
+            opened.push(name)
             keyClick(Qt.Key_Escape)
             tryVerify(() => !popover.visible)
             tryVerify(() => button.activeFocus && button.visualFocus)
         }
+        compare(opened.sort(), Object.keys(ownControl).sort())
 
         // The tile's menu by Shift+F10, "Uninstall App…", and Return on
         // "Move to Trash": the bundle is gone.

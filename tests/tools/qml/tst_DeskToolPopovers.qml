@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
-import Brimlark.Shell
+import Brimlark.Views
 
 TestCase {
     id: test
@@ -22,10 +22,18 @@ TestCase {
         onPressed: test.pressesUnder++
     }
 
-    // The popover contents as the window makes them for the toolbar.
-    WindowTools {
-        id: tools
-        deskTools: test.fixture ? test.fixture.deskTools : null
+    // The tools by this test's names for them.
+    readonly property var toolNames: ({ "colorPicker": "Color Picker", "measure": "Measure",
+                                        "qr": "QR Generator", "notes": "Sticky Notes",
+                                        "snippets": "Code Snippets" })
+
+    function tool(name) {
+        const entries = fixture.deskTools.entries
+        for (let i = 0; i < entries.length; ++i) {
+            if (entries[i].name === toolNames[name])
+                return entries[i]
+        }
+        fail("no desk tool " + name)
     }
 
     // Hosted as the toolbar hosts them: the content is made afresh each
@@ -37,10 +45,12 @@ TestCase {
         padding: 0
         focus: true
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-        property Component content: null
+        property DeskToolEntry content: null
         contentItem: Loader {
-            active: popover.visible
-            sourceComponent: popover.content
+            active: popover.visible && popover.content !== null
+            sourceComponent: DeskToolContent {
+                tool: popover.content
+            }
         }
     }
 
@@ -51,8 +61,10 @@ TestCase {
         x: 40
         y: 40
         active: false
-        property Component content: null
-        sourceComponent: content
+        property DeskToolEntry content: null
+        sourceComponent: DeskToolContent {
+            tool: bare.content
+        }
     }
 
     function init() {
@@ -69,10 +81,10 @@ TestCase {
     }
 
     function openTool(name) {
-        popover.content = tools[name]
+        popover.content = tool(name)
         popover.open()
         tryCompare(popover, "opened", true)
-        const view = popover.contentItem.item
+        const view = popover.contentItem.item.item
         verify(view, name)
         waitForItemPolished(view)
         return view
@@ -205,9 +217,9 @@ TestCase {
                 view = openTool(data.tag)
             } else {
                 closeTool()
-                bare.content = tools[data.tag]
+                bare.content = tool(data.tag)
                 bare.active = true
-                view = bare.item
+                view = bare.item.item
                 verify(view)
                 waitForItemPolished(view)
             }
