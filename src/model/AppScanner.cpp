@@ -1,5 +1,6 @@
 #include "model/AppScanner.h"
 
+#include "model/ModelLog.h"
 #include "platform/base/SystemPaths.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/BundleUrl.h"
@@ -67,6 +68,38 @@ QString entryPath(const QString &folder, const QString &entryName)
     return folder == u"/" ? u'/' + entryName : folder + u'/' + entryName;
 }
 
+// The bytes of a path as console text: printable ASCII as it is, every
+// other byte as \xNN, so a name that is not UTF-8 reaches no terminal raw.
+QString escapedBytes(const QByteArray &bytes)
+{
+    QString out;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7f && byte != '\\') {
+            out += QLatin1Char(c);
+        } else {
+            out += QStringLiteral("\\x%1").arg(byte, 2, 16, QLatin1Char('0'));
+        }
+    }
+    return out;
+}
+
+// A name that is not UTF-8 has no text that leads back to it: decoded, it
+// would name a path that does not exist, and two such names one stored URL.
+// Such a bundle is left out, and said once per path (rescans find it again).
+void leaveOut(const QByteArray &path)
+{
+    static QMutex mutex;
+    static QSet<QByteArray> said;
+    const QMutexLocker lock(&mutex);
+    if (!said.contains(path)) {
+        said.insert(path);
+        qCWarning(lcModel).noquote() << QStringLiteral(
+                                            "⚠️ Left out an application whose name is not UTF-8: ")
+                + escapedBytes(path);
+    }
+}
+
 // The bundle entries of one folder, top level only.
 QStringList bundleNames(const QString &folder)
 {
@@ -91,9 +124,15 @@ QStringList bundleNames(const QString &folder)
             struct stat status = {};
             isFolder = ::fstatat(::dirfd(dir), entry->d_name, &status, 0) == 0 && S_ISDIR(status.st_mode);
         }
-        if (isFolder) {
-            entries << QFile::decodeName(entry->d_name);
+        if (!isFolder) {
+            continue;
         }
+        const QString decoded = QFile::decodeName(entry->d_name);
+        if (QFile::encodeName(decoded) != QByteArrayView(name.data(), qsizetype(name.size()))) {
+            leaveOut(QFile::encodeName(folder) + '/' + QByteArray(name.data(), qsizetype(name.size())));
+            continue;
+        }
+        entries << decoded;
     }
     ::closedir(dir);
     std::sort(entries.begin(), entries.end());

@@ -198,7 +198,7 @@ void BrimlarkApp::applicationWillTerminate()
     // Values are already in their files; this makes them durable before the
     // process goes, within a bounded wait (the analytics suite included).
     if (!Defaults::flushAll()) {
-        qCWarning(lcShell, "⚠️ Some settings could not be written to disk before quitting");
+        qCWarning(lcShell, "⚠️ Settings you changed were not saved to disk");
     }
 }
 

@@ -49,8 +49,9 @@ void GlobalHotkeyManager::registerHotKey()
 {
     const GlobalHotKey::Result result = m_hotKey.registerHotKey(m_session());
     // The key as it is here (Ctrl+Alt+N), not the home platform's Command+Option+N.
-    m_output(
-        result.registered ? SuccessPrefix + GlobalHotKey::keyText() : FailurePrefix + result.failureReason);
+    m_output(result.registered
+            ? SuccessPrefix + GlobalHotKey::keyText()
+            : FailurePrefix + GlobalHotKey::keyText() + QStringLiteral(": ") + result.failureReason);
 }
 
 void GlobalHotkeyManager::setWindow(QWindow *window)

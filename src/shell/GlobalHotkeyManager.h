@@ -27,8 +27,8 @@ public:
     using Output = std::function<void(const QString &line)>;
 
     static inline const QString SuccessPrefix = QStringLiteral("🚀 Successfully registered global hotkey ");
-    static inline const QString FailurePrefix
-        = QStringLiteral("⚠️ Failed to register Carbon global hotkey: ");
+    // Followed by the key, ": " and the reason.
+    static inline const QString FailurePrefix = QStringLiteral("⚠️ Failed to register global hotkey ");
 
     // The process's one manager, built and installed by the program at start
     // (nullptr uninstalls); asking before that is a programming error.

@@ -2,6 +2,7 @@
 
 #include "platform/base/Defaults.h"
 #include "platform/base/RuntimeDirectory.h"
+#include "shell/ShellLog.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -166,7 +167,7 @@ SingleInstance::Role SingleInstance::start(const QList<QUrl> &urls, int timeoutM
         return Role::Standalone;
     }
     if (handOver(urls, timeoutMs)) {
-        return Role::HandedOver;
+        return handedOver(urls);
     }
     {
         const StartLock lock(m_serverName, std::chrono::milliseconds(2 * timeoutMs));
@@ -177,9 +178,22 @@ SingleInstance::Role SingleInstance::start(const QList<QUrl> &urls, int timeoutM
     // Another start listens, one that may still be building its window
     // before it answers.
     if (handOver(urls, 2 * timeoutMs)) {
-        return Role::HandedOver;
+        return handedOver(urls);
     }
     return Role::Standalone;
+}
+
+SingleInstance::Role SingleInstance::handedOver(const QList<QUrl> &urls)
+{
+    qsizetype leftOut = 0;
+    fitting(urls, &leftOut);
+    if (leftOut > 0) {
+        qCWarning(lcShell,
+            "⚠️ %lld of %lld links left out of the hand-over to the running Brimlark: they did not "
+            "fit in one request",
+            static_cast<long long>(leftOut), static_cast<long long>(urls.size()));
+    }
+    return Role::HandedOver;
 }
 
 bool SingleInstance::handOver(const QList<QUrl> &urls, int timeoutMs)
@@ -197,7 +211,9 @@ bool SingleInstance::handOver(const QList<QUrl> &urls, int timeoutMs)
         socket.abort();
         return false;
     }
-    socket.write(encode(Request { urls }));
+    // The running copy drops a larger request unanswered, and this one would
+    // then run as a second copy: send what fits instead.
+    socket.write(encode(fitting(urls)));
     if (!socket.waitForBytesWritten(timeoutMs) && socket.bytesToWrite() > 0) {
         return false;
     }
@@ -342,6 +358,23 @@ QList<QUrl> SingleInstance::urlsFromArguments(const QStringList &arguments)
         }
     }
     return urls;
+}
+
+SingleInstance::Request SingleInstance::fitting(const QList<QUrl> &urls, qsizetype *leftOut)
+{
+    Request request;
+    qsizetype size = s_reopen.size() + 1 + s_end.size() + 1;
+    for (const QUrl &url : urls) {
+        const qsizetype line = s_urlPrefix.size() + url.toEncoded().size() + 1;
+        if (size + line <= MaximumRequestSize) {
+            size += line;
+            request.urls.append(url);
+        }
+    }
+    if (leftOut) {
+        *leftOut = urls.size() - request.urls.size();
+    }
+    return request;
 }
 
 QByteArray SingleInstance::encode(const Request &request)

@@ -51,7 +51,8 @@ public:
     Role start(const QList<QUrl> &urls, int timeoutMs = 2000);
 
     // Client side: true when a running instance of this user acknowledged
-    // the request; a socket of anybody else is never connected to.
+    // the request (the URLs that fit in it, see fitting()); a socket of
+    // anybody else is never connected to.
     bool handOver(const QList<QUrl> &urls, int timeoutMs = 2000);
     // Server side: listens, taking over a socket left by a process that died.
     // Starts of the same socket probe, listen and remove its file one at a time.
@@ -62,6 +63,9 @@ public:
     // URLs with a scheme; options and plain paths are not URLs.
     static QList<QUrl> urlsFromArguments(const QStringList &arguments);
 
+    // What one hand-over carries: the reopen, then, in their order, the
+    // URLs that fit within MaximumRequestSize; `leftOut` counts the others.
+    static Request fitting(const QList<QUrl> &urls, qsizetype *leftOut = nullptr);
     static QByteArray encode(const Request &request);
     // Complete requests only; nothing for anything malformed.
     static std::optional<Request> decode(const QByteArray &bytes);
@@ -74,6 +78,8 @@ private:
     class StartLock;
 
     bool listenHoldingLock();
+    // Says on the console how many URLs did not fit.
+    static Role handedOver(const QList<QUrl> &urls);
     void acceptConnections();
     void readFrom(QLocalSocket *socket);
 

@@ -91,9 +91,21 @@ TEST(AppScanner, FindsTopLevelLowerCaseBundlesOnly)
     TemporaryRoots::writeFile(f.system() + QStringLiteral("/File.app"), "not a folder");
     QFile::link(f.system() + QStringLiteral("/File.app"), f.system() + QStringLiteral("/LinkToFile.app"));
     QFile::link(f.system() + QStringLiteral("/Gone"), f.system() + QStringLiteral("/Dangling.app"));
+    // Names that are not UTF-8: each would be listed under one made-up path.
+    for (const char *name : { "/Caf\xe9.app", "/Caf\xe8.app" }) {
+        ASSERT_EQ(::mkdir((QFile::encodeName(f.system()) + name).constData(), 0700), 0);
+    }
+    static QStringList log;
+    const auto previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &line) { log << line; });
     const auto apps = AppScanner::scan(f.folders);
+    qInstallMessageHandler(previous);
     ASSERT_EQ(names(apps), QStringList { QStringLiteral("Good") });
     EXPECT_EQ(apps[0].category(), QStringLiteral("Games"));
+    // Said with the bytes escaped, never raw.
+    EXPECT_EQ(log.filter(QStringLiteral("not UTF-8")).size(), 2);
+    EXPECT_EQ(log.filter(f.system() + QStringLiteral("/Caf\\xe9.app")).size(), 1);
+    EXPECT_EQ(log.filter(QString(QChar::ReplacementCharacter)).size(), 0);
 }
 
 // The hostile lists each once ended the program at every start while it was

@@ -460,10 +460,13 @@ TEST(DefaultsChild, DISABLED_Run)
     }
     std::vector<std::string> lines;
     Defaults d(file, [&lines](const std::string &line) { lines.push_back(line); });
+    // What a load does: the value read, stored again.
+    d.set("first", d.integer("first").value_or(0));
+    const bool untouched = d.flush();
     const bool set = d.set("second", 1);
     const bool flushed = d.flush();
     std::ofstream(folder / "second-result")
-        << set << flushed << lines.size() << d.integer("first").value_or(0);
+        << untouched << set << flushed << lines.size() << d.integer("first").value_or(0);
 }
 
 TEST_F(DefaultsTest, TwoCopiesOverOneFolderLoseNothing)
@@ -487,11 +490,12 @@ TEST_F(DefaultsTest, TwoCopiesOverOneFolderLoseNothing)
     ::waitpid(first, &status, 0);
     ASSERT_TRUE(firstDone);
 
-    // The second copy read the settings, wrote nothing and said so once.
+    // The second copy read the settings, wrote nothing and said so once;
+    // only its own change counts as lost, not a value written back as read.
     std::ifstream result(folder / "second-result");
     std::string outcome;
     result >> outcome;
-    EXPECT_EQ(outcome, "0011") << "set, flush, lines, the first copy's value";
+    EXPECT_EQ(outcome, "10011") << "flush untouched, set, flush, lines, the first copy's value";
     // Every change the first copy made is there after it was killed.
     Defaults d(file());
     EXPECT_EQ(d.integer("first"), 1);

@@ -143,7 +143,7 @@ TEST_F(GlobalHotKeyOnX, GrabsAndReportsAKeyTakenByAnotherClient)
     GlobalHotKey second;
     const GlobalHotKey::Result taken = second.registerHotKey(session(m_second.get()));
     EXPECT_FALSE(taken.registered);
-    EXPECT_EQ(taken.failureReason, u"Ctrl+Alt+N is already taken by another application"_qs);
+    EXPECT_EQ(taken.failureReason, u"another application has taken it"_qs);
     EXPECT_FALSE(second.isRegistered());
 
     // Releasing the first grab frees every variant for the second.

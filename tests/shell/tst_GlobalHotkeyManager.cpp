@@ -46,9 +46,9 @@ TEST_F(GlobalHotkeyManagerTest, PrintsTheFailureWithItsReason)
         QString line;
     } cases[] = {
         { { u"offscreen"_qs, false, nullptr },
-            u"⚠️ Failed to register Carbon global hotkey: no X server (display platform \"offscreen\")"_qs },
+            u"⚠️ Failed to register global hotkey Ctrl+Alt+N: no X server (display platform \"offscreen\")"_qs },
         { { u"wayland"_qs, true, nullptr },
-            u"⚠️ Failed to register Carbon global hotkey: Wayland does not let applications grab keys globally"_qs },
+            u"⚠️ Failed to register global hotkey Ctrl+Alt+N: Wayland does not let applications grab keys globally"_qs },
     };
     for (const auto &c : cases) {
         m_lines.clear();
@@ -85,7 +85,7 @@ TEST_F(GlobalHotkeyManagerTest, PrintsSuccessOnAnXServerAndFailureWhenTaken)
         latecomer->registerHotKey();
         EXPECT_EQ(m_lines,
             (QStringList { u"🚀 Successfully registered global hotkey Ctrl+Alt+N"_qs,
-                u"⚠️ Failed to register Carbon global hotkey: Ctrl+Alt+N is already taken by another application"_qs }));
+                u"⚠️ Failed to register global hotkey Ctrl+Alt+N: another application has taken it"_qs }));
         EXPECT_TRUE(owner->isRegistered());
         EXPECT_FALSE(latecomer->isRegistered());
     }

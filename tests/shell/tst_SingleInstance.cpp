@@ -19,6 +19,7 @@
 #include <fstream>
 #include <future>
 #include <map>
+#include <sstream>
 #include <thread>
 
 #include <csignal>
@@ -252,23 +253,41 @@ TEST_F(SingleInstanceHandOver, ASocketOfAnotherUserIsNeverTalkedToNorTakenOver)
 }
 
 // One start of a simultaneous double click: waits for the agreed moment,
-// starts and says which role it got; a primary keeps serving until ended.
+// starts and says which role it got; a primary keeps serving until ended
+// and says "reopen" with the number of links of each request it takes.
 TEST(SingleInstanceStartChild, DISABLED_Run)
 {
     const std::string name = brimlark::test::environmentValue("BRIMLARK_INSTANCE_NAME");
     if (name.empty()) {
         GTEST_SKIP() << "started by SingleInstanceStart only";
     }
-    const auto at = std::chrono::system_clock::time_point(
-        std::chrono::milliseconds(std::stoll(brimlark::test::environmentValue("BRIMLARK_START_AT"))));
-    std::this_thread::sleep_until(at - std::chrono::milliseconds(20));
-    while (std::chrono::system_clock::now() < at) { }
+    const std::string startAt = brimlark::test::environmentValue("BRIMLARK_START_AT");
+    if (!startAt.empty()) {
+        const auto at = std::chrono::system_clock::time_point(std::chrono::milliseconds(std::stoll(startAt)));
+        std::this_thread::sleep_until(at - std::chrono::milliseconds(20));
+        while (std::chrono::system_clock::now() < at) { }
+    }
+    // BRIMLARK_START_LINKS="<count> <length>": that many links of about that length.
+    QList<QUrl> urls;
+    std::istringstream links(brimlark::test::environmentValue("BRIMLARK_START_LINKS"));
+    int count = 0;
+    int length = 0;
+    links >> count >> length;
+    for (int i = 0; i < count; ++i) {
+        urls.append(QUrl(u"brimlark://open?uid=%1&pad="_qs.arg(i) + QString(length, u'a')));
+    }
     SingleInstance instance(QString::fromStdString(name));
-    const SingleInstance::Role role = instance.start({});
+    QObject::connect(&instance, &SingleInstance::reopenRequested, [] { std::printf("reopen\n"); });
+    const SingleInstance::Role role = instance.start(urls);
     std::printf("role %d\n", int(role));
     std::fflush(stdout);
     if (role == SingleInstance::Role::Primary) {
-        brimlark::test::waitUntil([] { return false; }, 60000);
+        brimlark::test::waitUntil(
+            [] {
+                std::fflush(stdout);
+                return false;
+            },
+            60000);
     }
 }
 
@@ -323,6 +342,47 @@ TEST(SingleInstanceStart, SimultaneousStartsLeaveExactlyOneRunning)
         EXPECT_EQ(roles[int(SingleInstance::Role::Primary)], 1) << "round " << round;
         EXPECT_EQ(roles[int(SingleInstance::Role::HandedOver)], 7) << "round " << round;
     }
+}
+
+// A start whose request is larger than the running copy takes once ran as
+// a second copy, its window's every change lost at quit: it hands over what
+// fits instead.
+TEST(SingleInstanceStart, ALargeHandOverSendsWhatFitsAndNeverRunsASecondCopy)
+{
+    QTemporaryDir folder;
+    const std::string name = folder.filePath(u"instance"_qs).toStdString();
+    auto lines = [](const std::string &log, const std::string &start) {
+        std::ifstream in(log);
+        std::vector<std::string> found;
+        for (std::string line; std::getline(in, line);) {
+            if (line.starts_with(start)) {
+                found.push_back(line);
+            }
+        }
+        return found;
+    };
+    const std::string primaryLog = folder.filePath(u"primary.log"_qs).toStdString();
+    const pid_t primary = brimlark::test::spawnTestChild(
+        "SingleInstanceStartChild.DISABLED_Run", { "BRIMLARK_INSTANCE_NAME=" + name }, primaryLog);
+    ASSERT_GT(primary, 0);
+    ASSERT_TRUE(brimlark::test::waitUntil([&] { return !lines(primaryLog, "role ").empty(); }, 20000));
+    EXPECT_EQ(lines(primaryLog, "role "), std::vector<std::string> { "role 0" });
+
+    const char *requests[] = { "1 70000", "4000 10" };
+    for (std::size_t i = 0; i < std::size(requests); ++i) {
+        const std::string log = folder.filePath(u"start-%1.log"_qs.arg(i)).toStdString();
+        const pid_t start = brimlark::test::spawnTestChild("SingleInstanceStartChild.DISABLED_Run",
+            { "BRIMLARK_INSTANCE_NAME=" + name, std::string("BRIMLARK_START_LINKS=") + requests[i] }, log);
+        ASSERT_GT(start, 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(start, &status, 0), start);
+        EXPECT_EQ(lines(log, "role "), std::vector<std::string> { "role 1" }) << requests[i];
+        EXPECT_EQ(lines(log, "brimlark.shell: ⚠️ ").size(), 1u) << requests[i];
+        EXPECT_TRUE(brimlark::test::waitUntil([&] { return lines(primaryLog, "reopen").size() == i + 1; }))
+            << requests[i];
+    }
+    ::kill(primary, SIGKILL);
+    ::waitpid(primary, nullptr, 0);
 }
 
 } // namespace

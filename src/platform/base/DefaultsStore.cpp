@@ -349,6 +349,16 @@ bool DefaultsStore::set(const std::string &key, DefaultsValue value)
     if (!record) {
         return false; // a value the format cannot hold (a date out of range) is refused
     }
+    // A copy that cannot write keeps what is set in memory. A value written
+    // back as it was read (a list loaded and stored again) is no change the
+    // files lack, so only real changes count as unwritten at quit.
+    if (m_lockedOut) {
+        std::lock_guard lock(m_mutex);
+        const auto found = m_values.find(key);
+        if (found != m_values.end() && found->second.value() == value) {
+            return false;
+        }
+    }
     Held held(std::move(value), JournalRecord::valueOf(*record));
     std::lock_guard lock(m_mutex);
     m_values.insert_or_assign(key, std::move(held));

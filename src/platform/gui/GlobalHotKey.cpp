@@ -185,7 +185,7 @@ GlobalHotKey::Result GlobalHotKey::registerHotKey(const Session &session)
         }
         sync(connection);
         if (errorCode == BadAccess) {
-            return { false, keyText() + QStringLiteral(" is already taken by another application") };
+            return { false, QStringLiteral("another application has taken it") };
         }
         return { false, QStringLiteral("the X server refused the key grab (error %1)").arg(errorCode) };
     }
