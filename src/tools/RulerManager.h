@@ -50,7 +50,8 @@ public:
     Q_INVOKABLE void closeRuler();
     // After the user resized the window: records the size it now has.
     void windowDidEndLiveResize();
-    // Gives the window the size, its left and top edges kept, and records the
+    // Gives the window the size, its left and top edges kept (unless that
+    // leaves less of it on the desktop than a move keeps), and records the
     // size asked for. A size that is not finite or reaches 2^31 in magnitude
     // does nothing; the window itself gets at least the ruler's minimum and
     // at most the virtual desktop's size.

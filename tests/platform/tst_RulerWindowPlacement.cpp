@@ -14,12 +14,13 @@ const QRectF desktop(0, 0, 1920, 1080);
 TEST(RulerWindowPlacement, AResizeIsHeldBetweenTheMinimumAndTheDesktop)
 {
     const double inf = std::numeric_limits<double>::infinity();
-    const QRectF at(100, 500, 400, 300);
     struct Case
     {
         double width, height;
         QRectF desktop;
         QSizeF size;
+        QRectF from = QRectF(100, 500, 400, 300);
+        QPointF topLeft = from.topLeft();
     };
     for (const Case &c : {
              // Whole points, cut as the record cuts them.
@@ -33,13 +34,17 @@ TEST(RulerWindowPlacement, AResizeIsHeldBetweenTheMinimumAndTheDesktop)
              Case { std::nan(""), 300, desktop, { 200, 300 } },
              // Two screens side by side: the ruler may span both.
              Case { 5000, 900, QRectF(-1920, 0, 3840, 1080), { 3840, 900 } },
-             // A desktop smaller than the ruler's minimum still gets a usable ruler.
-             Case { 500, 500, QRectF(0, 0, 150, 100), { 200, 160 } },
+             // A desktop smaller than the ruler's minimum still gets a usable
+             // ruler, moved onto it.
+             Case { 500, 500, QRectF(0, 0, 150, 100), { 200, 160 }, QRectF(100, 500, 400, 300), { 0, 0 } },
              // Desktop not known: only the window system's limit holds.
              Case { 40000, 300, QRectF(), { 32767, 300 } },
+             // Moved as far up and left as a move goes, then shrunk: as much
+             // stays on the desktop as a move leaves there.
+             Case { 200, 160, desktop, { 200, 160 }, QRectF(-200, -140, 400, 300), { 0, 0 } },
          }) {
-        const QRectF frame = RulerWindowPlacement::resizedFrame(at, c.width, c.height, c.desktop);
-        EXPECT_EQ(frame.topLeft(), at.topLeft()) << c.width << " x " << c.height;
+        const QRectF frame = RulerWindowPlacement::resizedFrame(c.from, c.width, c.height, c.desktop);
+        EXPECT_EQ(frame.topLeft(), c.topLeft) << c.width << " x " << c.height;
         EXPECT_EQ(frame.size(), c.size) << c.width << " x " << c.height;
     }
 }

@@ -64,8 +64,15 @@ QRectF initialFrame(const std::optional<QRectF> &screenFrame)
 
 QRectF resizedFrame(const QRectF &frame, double width, double height, const QRectF &desktop)
 {
-    return QRectF(frame.x(), frame.y(), clampedExtent(width, minimumWidth, desktop.width()),
-        clampedExtent(height, minimumHeight, desktop.height()));
+    const double w = clampedExtent(width, minimumWidth, desktop.width());
+    const double h = clampedExtent(height, minimumHeight, desktop.height());
+    if (desktop.isEmpty()) {
+        return QRectF(frame.x(), frame.y(), w, h);
+    }
+    // Shrunk at its right and bottom edges, a ruler moved partly past the
+    // top left would leave the screen altogether.
+    return QRectF(boundedStart(frame.x(), w, desktop.left(), desktop.right(), minimumWidth),
+        boundedStart(frame.y(), h, desktop.top(), desktop.bottom(), minimumHeight), w, h);
 }
 
 QRectF draggedFrame(const QRectF &from, const QRectF &to, const QRectF &desktop)

@@ -22,9 +22,10 @@ inline constexpr double maximumExtent = 32767;
 // 1440 by 900 frame at the origin stands in.
 QRectF initialFrame(const std::optional<QRectF> &screenFrame);
 
-// The frame at a new size with its left and top edges kept. Each extent is
-// cut to whole points and held between the ruler's minimum and the virtual
-// desktop's extent (the
+// The frame at a new size with its left and top edges kept, unless that
+// leaves less of it on the desktop than a move keeps: then it is moved in
+// just that far. Each extent is cut to whole points and held between the
+// ruler's minimum and the virtual desktop's extent (the
 // whole window is one drawing surface: a bigger one costs gigabytes and
 // draws nothing anyone can see); a non-finite size is held too. An empty
 // `desktop` means its size is not known.
