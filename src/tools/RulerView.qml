@@ -16,6 +16,11 @@ Item {
     implicitWidth: 400
     implicitHeight: 300
 
+    // The window takes the keyboard as it opens: Escape closes it from
+    // anywhere in it.
+    focus: true
+    Keys.onEscapePressed: root.host && root.host.requestClose()
+
     // Nearly clear rather than clear, so the whole area takes the mouse.
     Rectangle {
         anchors.fill: parent
@@ -69,29 +74,26 @@ Item {
                 width: parent.width
                 height: closeButton.height + 6
 
-                Item {
+                // Tab reaches it; Space, Return or a click closes.
+                PopoverButton {
                     id: closeButton
+                    objectName: "closeRulerButton"
                     anchors.right: parent.right
                     anchors.rightMargin: 6
                     y: 6
                     width: 18
                     height: 18
+                    cornerRadius: 9
+                    text: qsTr("Close Ruler")
+                    onClicked: root.host && root.host.requestClose()
 
-                    Accessible.role: Accessible.Button
-                    Accessible.name: qsTr("Close Ruler")
-                    Accessible.onPressAction: root.host && root.host.requestClose()
-
-                    SymbolImage {
-                        anchors.centerIn: parent
-                        name: "xmark.circle.fill"
-                        size: 15
-                        color: Qt.rgba(1, 1, 1, closeArea.containsMouse ? 0.85 : 0.6)
-                    }
-                    MouseArea {
-                        id: closeArea
-                        anchors.fill: parent
-                        hoverEnabled: true
-                        onClicked: root.host && root.host.requestClose()
+                    contentItem: Item {
+                        SymbolImage {
+                            anchors.centerIn: parent
+                            name: "xmark.circle.fill"
+                            size: 15
+                            color: Qt.rgba(1, 1, 1, closeButton.hovered ? 0.85 : 0.6)
+                        }
                     }
                 }
             }

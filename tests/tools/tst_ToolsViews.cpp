@@ -1,4 +1,8 @@
 #include "ToolsFixture.h"
+#include "model/WorkspaceManager.h"
+#include "platform/base/Defaults.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/gui/QuickRulerWindow.h"
 #include "shell/BrimlarkApp.h"
 #include "support/AccessibleTree.h"
 #include "tools/CodeSnippetsController.h"
@@ -6,6 +10,7 @@
 #include "tools/DeskTools.h"
 #include "tools/MeasurePopoverController.h"
 #include "tools/QRGeneratorController.h"
+#include "tools/RulerManager.h"
 #include "tools/StickyNotesController.h"
 
 #include <QAccessible>
@@ -13,6 +18,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -251,6 +257,32 @@ TEST_F(ToolsViewsTest, OnlyRowsOnScreenAreInTheTree)
     EXPECT_GT(onScreen, 2);
     EXPECT_LT(onScreen, texts.size());
     EXPECT_TRUE(find(nodes, QAccessible::Heading, QStringLiteral("Measure Ruler")));
+}
+
+// The screen ruler, as the program opens it, by keys alone: Escape closes
+// it as it opens, and from its close button, which Tab reaches.
+TEST_F(ToolsViewsTest, TheRulerWorksByKeyboard)
+{
+    Defaults defaults;
+    NotificationCenter center;
+    WorkspaceManager workspaces(defaults, center);
+    WorkspaceStorage storage(defaults, workspaces, center);
+    std::unique_ptr<RulerManager> manager = RulerManager::overStorage(storage);
+    for (const int tabs : { 0, 1 }) {
+        manager->showRuler();
+        auto *window = dynamic_cast<QuickRulerWindow *>(manager->window());
+        ASSERT_TRUE(window && QTest::qWaitForWindowActive(window)) << tabs;
+        for (int i = 0; i < tabs; ++i) {
+            QTest::keyClick(window, Qt::Key_Tab);
+            QAccessibleInterface *focused = QAccessible::queryAccessibleInterface(window)->focusChild();
+            ASSERT_TRUE(focused);
+            EXPECT_EQ(focused->role(), QAccessible::Button);
+            EXPECT_EQ(focused->text(QAccessible::Name), QStringLiteral("Close Ruler"));
+            EXPECT_TRUE(focused->state().focused);
+        }
+        QTest::keyClick(window, Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !manager->isRulerShowing(); })) << tabs;
+    }
 }
 
 } // namespace
