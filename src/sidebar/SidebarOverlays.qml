@@ -34,7 +34,8 @@ Item {
     }
 
     // A folder row's context menu, made from the controller's entries each
-    // time it opens.
+    // time it opens. Its rows are made with a parent: a row without one is
+    // the garbage collector's, and the open menu would lose it.
     PlainMenu {
         id: folderMenu
         objectName: "folderMenu"
@@ -47,9 +48,9 @@ Item {
                 removeItem(itemAt(0))
             for (const entry of controller.menuEntries(f)) {
                 if (entry.kind === MenuEntry.Kind.divider) {
-                    addItem(menuDivider.createObject(null))
+                    addItem(menuDivider.createObject(overlays))
                 } else {
-                    addItem(actionItem.createObject(null, {
+                    addItem(actionItem.createObject(overlays, {
                         text: entry.title, destructive: entry.destructive, folderAction: entry.action }))
                 }
             }
