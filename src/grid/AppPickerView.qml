@@ -65,7 +65,7 @@ Item {
                 Text {
                     width: parent.width
                     objectName: "pickerSubtitle"
-                    text: qsTr("Select apps to add to ") + root.folder.name
+                    text: qsTr("Select apps to add to ") + Style.oneLine(root.folder.name)
                     textFormat: Text.PlainText
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text

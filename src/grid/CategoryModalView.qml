@@ -171,7 +171,7 @@ Item {
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
                 width: parent.width - 2 * closeButton.width
-                text: root.categoryName
+                text: Style.oneLine(root.categoryName)
                 textFormat: Text.PlainText
                 font.pixelSize: 24
                 font.bold: true

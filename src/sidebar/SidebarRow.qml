@@ -94,7 +94,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - 23
             // Folder names come from the user: shown as written.
-            text: row.title
+            text: Style.oneLine(row.title)
             textFormat: Text.PlainText
             elide: Text.ElideRight
             color: row.selected ? palette.highlightedText : palette.text

@@ -108,7 +108,7 @@ Rectangle {
                 Label {
                     Layout.fillWidth: true
                     Accessible.ignored: true
-                    text: switcher.workspace.name
+                    text: Style.oneLine(switcher.workspace.name)
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.pixelSize: 13

@@ -90,7 +90,7 @@ Rectangle {
                 spacing: 3
                 Label {
                     objectName: "snippetTitle"
-                    text: row.title
+                    text: Style.oneLine(row.title)
                     textFormat: Text.PlainText
                     font.pixelSize: 12
                     font.bold: true

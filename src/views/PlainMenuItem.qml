@@ -40,7 +40,7 @@ MenuItem {
         Text {
             objectName: "plainMenuItemText"
             Layout.fillWidth: true
-            text: item.text
+            text: Style.oneLine(item.text)
             textFormat: Text.PlainText
             elide: Text.ElideRight
             font: item.font

@@ -60,6 +60,12 @@ QtObject {
     function secondary(palette) {
         return withAlpha(palette.windowText, 0.55)
     }
+    // A name as a view shows it in one line: each run of line breaks reads
+    // as one space, so the line elides where it runs out of room (a break
+    // would start a second line the one-line place has no room for).
+    function oneLine(name) {
+        return String(name === undefined || name === null ? "" : name).replace(/[\n\v\f\r\u0085\u2028\u2029]+/g, " ")
+    }
     // A CSS colour text for the 2D canvas.
     function css(c) {
         return "rgba(" + Math.round(c.r * 255) + "," + Math.round(c.g * 255) + "," + Math.round(c.b * 255) + ","

@@ -88,7 +88,7 @@ FocusScope {
                     Layout.fillWidth: true
                     Accessible.role: Accessible.Heading
                     Accessible.name: text
-                    text: "Uninstall " + root.app.name
+                    text: "Uninstall " + Style.oneLine(root.app.name)
                     textFormat: Text.PlainText
                     font.pixelSize: 15
                     font.weight: Font.DemiBold
@@ -99,7 +99,7 @@ FocusScope {
                     Layout.fillWidth: true
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
-                    text: root.app.id
+                    text: Style.oneLine(root.app.id)
                     textFormat: Text.PlainText
                     font.pixelSize: 11
                     font.family: "monospace"

@@ -153,7 +153,7 @@ Rectangle {
             }
             Text {
                 Layout.fillWidth: true
-                text: fileRow.path
+                text: Style.oneLine(fileRow.path)
                 textFormat: Text.PlainText
                 elide: Text.ElideMiddle
                 maximumLineCount: 1

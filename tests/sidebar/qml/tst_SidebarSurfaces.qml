@@ -189,28 +189,48 @@ TestCase {
     function plainTexts(root, text) {
         return descendants(root, i => i.text === text && i.textFormat !== undefined && i.clicked === undefined && i.length === undefined, [])
     }
-    function verifyPlain(root, text, what) {
-        const texts = plainTexts(root, text)
+    // A text that elides without wrapping has one line's room.
+    function verifyOneLine(shown, what) {
+        if (shown.elide === Text.ElideNone || shown.wrapMode !== Text.NoWrap)
+            return
+        compare(shown.lineCount, 1, what)
+        verify(shown.contentWidth <= shown.width, what + " runs over its " + shown.width + " points")
+    }
+    function verifyPlain(root, text, what, asWritten) {
+        const texts = plainTexts(root, text).concat(asWritten ? plainTexts(root, asWritten) : [])
         verify(texts.length > 0, what + ": not shown")
-        for (const shown of texts)
+        for (const shown of texts) {
             compare(shown.textFormat, Text.PlainText, what)
+            verifyOneLine(shown, what)
+        }
     }
 
     // A name a user gave shows as written, markup and "&" included, in
-    // every place the sidebar shows one.
-    function test_suppliedNamesShowAsWritten() {
+    // every place the sidebar shows one; where it has one line, a name
+    // with a line break shows in one line, elided.
+    function test_suppliedNamesShowAsWritten_data() {
+        return [
+            { tag: "markup", name: oddName, shown: oddName },
+            { tag: "line break", name: "Quarterly planning for the design team\nand friends",
+              shown: "Quarterly planning for the design team and friends" },
+        ]
+    }
+    function test_suppliedNamesShowAsWritten(data) {
+        const oddName = data.name
         const t = makeSidebar()
         // A new workspace becomes the active one: the folder is made in it.
         t.fixture.workspaceManager.createWorkspace(oddName, "briefcase.fill", "#FF3B30")
         const folder = t.fixture.makeFolder(oddName, "")
 
-        verifyPlain(rowNamed(t.sidebar, oddName), oddName, "folder row")
-        verifyPlain(findChild(t.sidebar, "workspaceSwitcher"), oddName, "switcher")
+        verifyPlain(rowNamed(t.sidebar, oddName), data.shown, "folder row", oddName)
+        verifyPlain(findChild(t.sidebar, "workspaceSwitcher"), data.shown, "switcher", oddName)
 
         // The switcher's menu: the workspace rows, and "Manage" with one
         // submenu titled after each workspace.
         const menu = openWorkspaceMenu(t)
-        compare(findChild(findChild(menu.contentItem, "workspaceRow:" + oddName), "plainMenuItemText").text, oddName)
+        const workspaceRow = findChild(findChild(menu.contentItem, "workspaceRow:" + oddName), "plainMenuItemText")
+        compare(workspaceRow.text, data.shown)
+        verifyOneLine(workspaceRow, "menu row")
         let manageRow = null
         for (let i = 0; i < menu.count; ++i) {
             if (menu.itemAt(i).subMenu)
@@ -224,7 +244,7 @@ TestCase {
         const titles = []
         for (let i = 0; i < manage.count; ++i)
             titles.push(findChild(manage.itemAt(i), "plainMenuItemText").text)
-        compare(titles, ["Default", oddName])
+        compare(titles, ["Default", data.shown])
         menuClick(manage.itemAt(1))
         const sub = manage.itemAt(1).subMenu
         settled(sub)
