@@ -290,6 +290,16 @@ Item {
                     item.dismiss.connect(() => paneController.dismissUninstaller())
                 }
             }
+            // An application the sheet removed takes its tile with it: the
+            // keyboard goes back to the search field, not to a tile that is
+            // going.
+            Connections {
+                target: uninstallerHost.item ? uninstallerHost.item.flow : null
+                function onResultChanged() {
+                    if (uninstallerHost.item.flow.appRemoved)
+                        uninstallSheet.returnFocusTo = toolbar.searchField
+                }
+            }
         }
     }
 }

@@ -330,6 +330,7 @@ void AppUninstallerFlow::finishRemoval(const RemovalResult &result)
         return;
     }
     m_deletionResult = std::move(outcome.done);
+    m_appRemoved = !m_appPath.isEmpty() && !QFileInfo::exists(m_appPath);
     emit resultChanged();
     setStage(UninstallerStage::done, true);
 }

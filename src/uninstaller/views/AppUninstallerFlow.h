@@ -43,6 +43,7 @@ class AppUninstallerFlow : public QObject
     Q_PROPERTY(bool canChangeSelection READ canChangeSelection NOTIFY removingChanged)
     Q_PROPERTY(bool isPolling READ isPolling NOTIFY pollingChanged)
     Q_PROPERTY(bool hasDeletionResult READ hasDeletionResult NOTIFY resultChanged)
+    Q_PROPERTY(bool appRemoved READ appRemoved NOTIFY resultChanged)
     Q_PROPERTY(QString resultLine READ resultLine NOTIFY resultChanged)
     Q_PROPERTY(QString errorHeading READ errorHeading NOTIFY resultChanged)
     Q_PROPERTY(QStringList errorLines READ errorLines NOTIFY resultChanged)
@@ -114,6 +115,9 @@ public:
     bool isPolling() const { return m_pollTask != 0; }
     bool hasDeletionResult() const { return m_deletionResult.has_value(); }
     const std::optional<DeletionResult> &deletionResult() const { return m_deletionResult; }
+    // A removal has finished and the application's bundle is no longer where
+    // it was: its tile is about to go.
+    bool appRemoved() const { return m_appRemoved; }
     QString resultLine() const;
     QString errorHeading() const;
     QStringList errorLines() const;
@@ -170,6 +174,7 @@ private:
     quint64 m_pollTask = 0;
     bool m_isRemoving = false;
     std::optional<DeletionResult> m_deletionResult;
+    bool m_appRemoved = false;
     bool m_showPermanentDeleteAlert = false;
     bool m_showPermissionError = false;
     QString m_permissionErrorMessage;

@@ -142,7 +142,8 @@ TestCase {
         compare(opened.sort(), Object.keys(ownControl).sort())
 
         // The tile's menu by Shift+F10, "Uninstall App…", and Return on
-        // "Move to Trash": the bundle is gone.
+        // "Move to Trash": the bundle is gone, and the keyboard is on the
+        // search field, not on the tile that goes with it.
         const tile = pressUntil(Qt.Key_Tab, Qt.NoModifier, item => item.objectName === "appTile", "the tiles")
         keyClick(Qt.Key_F10, Qt.ShiftModifier)
         tryVerify(() => tile.openedMenu !== null)
@@ -156,6 +157,7 @@ TestCase {
         tryVerify(() => focused() && focused().objectName === "doneButton", 5000)
         keyClick(Qt.Key_Return)
         tryVerify(() => !uninstall.visible)
+        tryVerify(() => grid.toolbar.searchField.activeFocus)
         verify(!fixture.bundleExists("Alpha"))
         verify(fixture.bundleExists("Bravo"))
     }
