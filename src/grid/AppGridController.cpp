@@ -6,6 +6,7 @@
 
 #include "platform/core/UuidText.h"
 #include "state/BrimlarkViewModel.h"
+#include "views/EnabledStateAccessibility.h"
 
 #include <QFile>
 #include <QMetaEnum>
@@ -15,6 +16,9 @@ namespace brimlark {
 AppGridController::AppGridController(QObject *parent)
     : ViewModelClient(parent)
 {
+    // Before the tile grid is first described: it lists its tiles in screen
+    // order.
+    installEnabledStateAccessibility();
 }
 
 void AppGridController::viewModelBound()

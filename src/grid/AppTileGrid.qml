@@ -12,6 +12,9 @@ GridView {
     objectName: "appTileGrid"
     Accessible.role: Accessible.List
     Accessible.name: viewModel && viewModel.selectionTitle ? viewModel.selectionTitle : qsTr("Applications")
+    // Tiles back from the pool keep their old place among the content's
+    // children: a reader meets them in the screen's order all the same.
+    readonly property bool listsChildrenInScreenOrder: true
 
     required property AppGridController gridController
     required property BrimlarkViewModel viewModel

@@ -7,6 +7,7 @@
 #include <QQuickWindow>
 #include <qqml.h>
 
+#include <algorithm>
 #include <mutex>
 
 namespace brimlark {
@@ -327,6 +328,83 @@ public:
     QVariant minimumStepSize() const override { return 0; }
 };
 
+// The property a view declares whose delegates a reader is to meet in the
+// order the screen shows them (ScreenOrderList).
+constexpr char s_screenOrderMarker[] = "listsChildrenInScreenOrder";
+
+// The items below `item` that are in the tree, as Qt Quick finds them: an
+// item in the tree stands for everything below it.
+void treeChildren(QQuickItem *item, QList<QQuickItem *> &out)
+{
+    for (QQuickItem *child : item->childItems()) {
+        if (isAccessibleItem(child)) {
+            out.append(child);
+        } else {
+            treeChildren(child, out);
+        }
+    }
+}
+
+// A view that reuses its delegates: Qt Quick lists an item's children in the
+// order of the item tree, where a delegate back from the pool keeps the place
+// it had. Its children here are Qt Quick's, except that those in its content
+// come in the order of the screen, row by row. Worked out when a reader
+// asks, so drawing and typing pay nothing for it.
+class ScreenOrderList : public ItemAccessible
+{
+public:
+    using ItemAccessible::ItemAccessible;
+
+    QList<QQuickItem *> children() const
+    {
+        QList<QQuickItem *> all;
+        treeChildren(item(), all);
+        const auto *content = item()->property("contentItem").value<QQuickItem *>();
+        if (!content) {
+            return all;
+        }
+        QList<qsizetype> places;
+        QList<std::pair<QPointF, QQuickItem *>> shown;
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            if (content->isAncestorOf(all[i])) {
+                places.append(i);
+                shown.append({ all[i]->mapToScene(QPointF(0, 0)), all[i] });
+            }
+        }
+        std::stable_sort(shown.begin(), shown.end(), [](const auto &a, const auto &b) {
+            return a.first.y() != b.first.y() ? a.first.y() < b.first.y() : a.first.x() < b.first.x();
+        });
+        for (qsizetype i = 0; i < places.size(); ++i) {
+            all[places[i]] = shown[i].second;
+        }
+        return all;
+    }
+
+    QAccessible::Role role() const override
+    {
+        const QVariant role = attachedValue(item(), "role");
+        return role.isValid() && role.toInt() != QAccessible::NoRole ? QAccessible::Role(role.toInt())
+                                                                     : QAccessible::List;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = placeState();
+        state.focusable = item()->activeFocusOnTab();
+        return state;
+    }
+    int childCount() const override { return int(children().size()); }
+    QAccessibleInterface *child(int index) const override
+    {
+        QQuickItem *child = children().value(index);
+        return child ? QAccessible::queryAccessibleInterface(child) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        auto *object = child ? qobject_cast<QQuickItem *>(child->object()) : nullptr;
+        return object ? int(children().indexOf(object)) : -1;
+    }
+};
+
 QAccessibleInterface *factory(const QString &, QObject *object)
 {
     auto *item = qobject_cast<QQuickItem *>(object);
@@ -337,6 +415,9 @@ QAccessibleInterface *factory(const QString &, QObject *object)
     }
     if (item && item->metaObject()->indexOfProperty(s_progressMarker) >= 0) {
         return new ProgressValue(item);
+    }
+    if (item && item->metaObject()->indexOfProperty(s_screenOrderMarker) >= 0) {
+        return new ScreenOrderList(item);
     }
     return nullptr;
 }

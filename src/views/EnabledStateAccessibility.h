@@ -10,7 +10,10 @@ namespace brimlark {
 // per process, before such a button is first described. The same holds for a
 // progress bar a view draws itself, declaring
 //     readonly property bool reportsProgress: true
-// and its `value`, `from` and `to`: Qt Quick tells no value for it.
+// and its `value`, `from` and `to`: Qt Quick tells no value for it. A view
+// that reuses its delegates and declares
+//     readonly property bool listsChildrenInScreenOrder: true
+// lists the delegates in its content in the order the screen shows them.
 void installEnabledStateAccessibility();
 
 // Qt Quick serves a password field's text in clear to assistive technology

@@ -151,6 +151,14 @@ TestCase {
         // Nor are they the list's children, hidden; nothing hidden is.
         compare(GridTest.children(tiles, Accessible.Button), GridTest.shownButtons(tiles))
         compare(GridTest.children(tiles, 0, true), [])
+        // The search cleared: the tiles back from the pool are read in the
+        // screen's order.
+        fixture.viewModel.searchQuery = ""
+        waitForItemPolished(tiles)
+        const cleared = GridTest.shownButtons(tiles)
+        compare(cleared, names.slice(0, cleared.length))
+        fixture.viewModel.searchQuery = "App 000"
+        waitForItemPolished(tiles)
         // An application that left the grid leaves the tree with it.
         fixture.publish(names.filter(n => n !== "App 0002"))
         waitForItemPolished(tiles)
