@@ -45,11 +45,13 @@ Item {
             folder = f
             while (count > 0)
                 removeItem(itemAt(0))
+            // The rows have an owner: made without one, the JavaScript
+            // collector may take them while the menu shows.
             for (const entry of controller.menuEntries(f)) {
                 if (entry.kind === MenuEntry.Kind.divider) {
-                    addItem(menuDivider.createObject(null))
+                    addItem(menuDivider.createObject(overlays))
                 } else {
-                    addItem(actionItem.createObject(null, {
+                    addItem(actionItem.createObject(overlays, {
                         text: entry.title, destructive: entry.destructive, folderAction: entry.action }))
                 }
             }
