@@ -207,6 +207,40 @@ TestCase {
         compare(fixture.folderNames(), ["Office"])
     }
 
+    // Opened by the keyboard or the pointer, the panel keeps the keyboard:
+    // on its first application, Tab and Shift+Tab go round inside it, Escape
+    // closes it from anywhere inside, and the card has the keyboard back.
+    function test_thePanelKeepsTheKeyboardAndHandsItBack_data() {
+        return [
+            { tag: "Return", open: card => { card.forceActiveFocus(Qt.TabFocusReason); keyClick(Qt.Key_Return) } },
+            { tag: "click", open: card => mouseClick(card, card.width / 2, card.height - 24) },
+        ]
+    }
+
+    function test_thePanelKeepsTheKeyboardAndHandsItBack(data) {
+        const grid = makeGrid()
+        // As in the window: the search field has taken the focus it asks for.
+        tryVerify(() => grid.toolbar.searchField.activeFocus)
+        const card = cardTitled(grid, "Utilities")
+        data.open(card)
+        const focused = () => {
+            const item = test.Window.activeFocusItem
+            return item && item.objectName === "appTile" ? item.name : (item ? item.objectName : "")
+        }
+        tryCompare(grid.controller, "overlayTitle", "Utilities")
+        tryVerify(() => focused() === "Alpha")
+        const seen = []
+        for (const back of [false, false, false, true, true]) {
+            keyClick(Qt.Key_Tab, back ? Qt.ShiftModifier : Qt.NoModifier)
+            seen.push(focused())
+        }
+        compare(seen, ["Bravo", "panelCloseButton", "Alpha", "panelCloseButton", "Bravo"])
+        keyClick(Qt.Key_Escape)
+        fixture.advance(200)
+        compare(grid.controller.overlayKind, AppGridController.OverlayKind.none)
+        tryVerify(() => card.activeFocus)
+    }
+
     // The picker opened from a card is for the folder as it is now, though
     // the card was made before it was renamed and filled elsewhere.
     function test_thePickerFromACardIsForTheCurrentFolder_data() {
