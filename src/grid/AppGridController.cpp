@@ -31,7 +31,11 @@ void AppGridController::viewModelBound()
         // a later change under it (a publish) is not taken for typing.
         connect(viewModel(), &BrimlarkViewModel::refiltered, this,
             [this] { m_tilesQuery = viewModel()->searchQuery(); });
-        connect(viewModel(), &BrimlarkViewModel::foldersChanged, this, &AppGridController::overlayChanged);
+        connect(viewModel(), &BrimlarkViewModel::foldersChanged, this, [this] {
+            emit overlayChanged();
+            // The picker's folder is read from the catalog.
+            emit sheetsChanged();
+        });
         connect(viewModel(), &BrimlarkViewModel::groupedAppsByCategoryChanged, this,
             &AppGridController::overlayChanged);
         connect(viewModel(), &BrimlarkViewModel::showingAppPickerChanged, this,
@@ -89,13 +93,21 @@ void AppGridController::refresh()
     const auto state = GridPane::state(in);
     const auto layout = GridPane::layout(in);
     const bool translucent = GridPane::usesTranslucentBackground(m_lightAppearance, in.selection);
-    const QString title = GridPane::navigationTitle(in.selection);
+    // Titled after the selected folder as the catalog has it now; the
+    // content's key stays the selection's, so a rename or a reorder inside
+    // the folder does not build the content anew under a drag.
+    std::optional<SidebarSelection> shown = in.selection;
+    if (const auto folder = viewModel() ? viewModel()->selectedFolder() : std::nullopt) {
+        shown = SidebarSelection::ofFolder(*folder);
+    }
+    const QString title = GridPane::navigationTitle(shown);
     const QString key = GridPane::identityKey(in.selection, in.sortOption);
     const bool folder = in.selection && in.selection->is(SidebarSelection::Kind::folder);
     if (state == m_state && layout == m_layout && translucent == m_translucent && title == m_title
         && key == m_identityKey && folder == m_folderSelected) {
         return;
     }
+    const bool stateChanged = state != m_state;
     m_state = state;
     m_layout = layout;
     m_translucent = translucent;
@@ -103,6 +115,16 @@ void AppGridController::refresh()
     m_identityKey = key;
     m_folderSelected = folder;
     emit paneChanged();
+    if (stateChanged) {
+        // Nothing stands over a lock screen, and a panel opened before it
+        // does not come back once the items are unlocked.
+        if (state == GridPane::State::setupHiddenLock || state == GridPane::State::unlockHidden) {
+            m_expandedFolderID.reset();
+            m_expandedCategoryName.reset();
+            emit expansionChanged();
+        }
+        emit overlayChanged();
+    }
 }
 
 void AppGridController::syncTiles()
@@ -143,7 +165,7 @@ AppFolder AppGridController::selectedFolder() const
         || !viewModel()->selection()->is(SidebarSelection::Kind::folder)) {
         return {};
     }
-    return viewModel()->selection()->folder();
+    return viewModel()->selectedFolder().value_or(viewModel()->selection()->folder());
 }
 
 void AppGridController::updateColumns(double paneWidth)
@@ -200,7 +222,8 @@ void AppGridController::setExpandedCategory(const std::optional<QString> &name)
 AppGridController::Overlay AppGridController::overlay() const
 {
     Overlay out;
-    if (!viewModel()) {
+    // Only over the content: a lock screen hides what a panel would list.
+    if (!viewModel() || m_state != GridPane::State::content) {
         return out;
     }
     if (m_expandedFolderID) {
@@ -252,7 +275,12 @@ AppFolder AppGridController::appPickerFolder() const
     if (!viewModel()) {
         return {};
     }
-    return viewModel()->folderForPicker().value_or(AppFolder());
+    const auto &folder = viewModel()->folderForPicker();
+    if (!folder) {
+        return {};
+    }
+    // The picker names and fills the folder as the catalog has it now.
+    return viewModel()->folder(folder->id).value_or(*folder);
 }
 
 AppItem AppGridController::appToUninstall() const

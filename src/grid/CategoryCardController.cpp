@@ -2,7 +2,6 @@
 #include "views/EnabledStateAccessibility.h"
 
 #include "grid/GridDropRules.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/UuidText.h"
 #include "platform/gui/AppIconImageProvider.h"
 
@@ -184,10 +183,6 @@ void CategoryCardController::renameCommit()
         catalog()->renameFolder(*m_folder, m_editedName);
     }
     setEditing(false);
-    // The field has let the keyboard go; typing goes back to the search.
-    if (viewModel() && viewModel()->notificationCenter()) {
-        viewModel()->notificationCenter()->post(Notifications::SearchFocusRequested);
-    }
 }
 
 void CategoryCardController::addApps()

@@ -232,8 +232,13 @@ Item {
                                 selectAll()
                             } else {
                                 // Hidden, it must not keep the keyboard, nor get
-                                // it back when a popup closes.
+                                // it back when a popup closes. The card takes it
+                                // back once the Return that ended the rename has
+                                // gone by, so that Return opens nothing.
+                                const had = activeFocus
                                 focus = false
+                                if (had)
+                                    Qt.callLater(card.takeKeyboardBack)
                             }
                         }
                     }
@@ -362,6 +367,11 @@ Item {
 
     // The open context menu, if any.
     property AppTileMenuView openedMenu: null
+
+    function takeKeyboardBack() {
+        if (card.visible && card.Window.window)
+            card.forceActiveFocus(Qt.OtherFocusReason)
+    }
 
     // The context menu, built from the entries of this moment; opened by
     // the keyboard, it stands on the card and the keyboard comes back to

@@ -27,8 +27,10 @@ Item {
     readonly property size panelSize: panel.panelSize(Qt.size(width, height))
     property real appearanceOpacity: 0
     property real contentScale: 0.98
-    // What had the keyboard before the panel opened: it gets it back when
-    // the panel has closed. Meanwhile the panel has it (Escape closes it).
+    // What had the keyboard before the panel opened (the card that opened
+    // it): it gets it back when the panel has closed. Meanwhile the panel
+    // keeps it: on its first application at first, Tab and Shift+Tab go
+    // round its applications and its close button, Escape closes it.
     property Item returnFocusTo: null
     readonly property alias body: panelBody
 
@@ -37,9 +39,24 @@ Item {
         if (!Window.window)
             return
         returnFocusTo = Window.activeFocusItem
-        panelBody.forceActiveFocus()
+        moveKeyboardTo(0, Qt.OtherFocusReason)
     }
     Component.onCompleted: Qt.callLater(takeFocus)
+
+    // The application at `stop`, or the close button (stop appGrid.count).
+    function moveKeyboardTo(stop, reason) {
+        if (stop >= appGrid.count) {
+            closeButton.forceActiveFocus(reason)
+            return
+        }
+        appGrid.currentIndex = stop
+        appGrid.positionViewAtIndex(stop, GridView.Contain)
+        appGrid.forceActiveFocus(reason)
+    }
+    function tabFrom(stop, forward) {
+        moveKeyboardTo(panel.nextTabStop(stop, appGrid.count, forward),
+                       forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+    }
 
     function dismissWithAnimation() {
         panel.dismissWithAnimation()
@@ -208,6 +225,9 @@ Item {
             }
             background: null
             onClicked: root.dismissWithAnimation()
+            // Shift+Tab comes as a Tab with Shift from some keyboards.
+            Keys.onTabPressed: (event) => root.tabFrom(appGrid.count, !(event.modifiers & Qt.ShiftModifier))
+            Keys.onBacktabPressed: root.tabFrom(appGrid.count, false)
         }
 
         GridView {
@@ -222,6 +242,9 @@ Item {
             anchors.rightMargin: 40
             anchors.bottomMargin: 40
             clip: true
+            // The panel's keyboard is on its current application; the arrows
+            // move it.
+            focus: true
             boundsBehavior: Flickable.StopAtBounds
             readonly property int columnCount: Math.max(1, Math.floor((width + GridLooks.tileSpacing) / (GridLooks.tileWidth + GridLooks.tileSpacing)))
             cellWidth: Math.max(1, width / columnCount - 0.001)
@@ -250,6 +273,8 @@ Item {
                     if (activeFocus)
                         appGrid.positionViewAtIndex(index, GridView.Contain)
                 }
+                Keys.onTabPressed: (event) => root.tabFrom(index, !(event.modifiers & Qt.ShiftModifier))
+                Keys.onBacktabPressed: root.tabFrom(index, false)
 
                 AppItemView {
                     id: tile

@@ -35,6 +35,13 @@ QSizeF CategoryPanelController::panelSize(const QSizeF &available)
     return { std::min(preferredSize.width(), width), std::min(preferredSize.height(), height) };
 }
 
+int CategoryPanelController::nextTabStop(int from, int count, bool forward)
+{
+    const int stops = std::max(0, count) + 1;
+    const int at = std::clamp(from, 0, stops - 1);
+    return (at + (forward ? 1 : stops - 1)) % stops;
+}
+
 void CategoryPanelController::dismissWithAnimation()
 {
     if (m_dismissing) {

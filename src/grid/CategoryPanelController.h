@@ -48,6 +48,11 @@ public:
     void setAppList(const QList<AppItem> &apps);
     AppTileModel *apps() { return &m_apps; }
 
+    // Tab and Shift+Tab go round inside the open panel: its `count`
+    // applications in order, then the close button (stop `count`). The stop
+    // after `from` (or before it, going back).
+    Q_INVOKABLE static int nextTabStop(int from, int count, bool forward);
+
     bool dismissing() const { return m_dismissing; }
     // Starts the closing animation and reports dismissed() once it is over;
     // later calls change nothing.

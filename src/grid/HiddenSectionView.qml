@@ -159,7 +159,11 @@ AppTileGrid {
                             folder: folderCell.folder
                             viewModel: root.viewModel
                             activeFocusOnTab: true
-                            onExpand: root.gridController.expandedFolderID = folderCell.folder.idText
+                            onExpand: {
+                                // Its panel hands the keyboard back to the card.
+                                forceActiveFocus(Qt.OtherFocusReason)
+                                root.gridController.expandedFolderID = folderCell.folder.idText
+                            }
                         }
                             }
                         }

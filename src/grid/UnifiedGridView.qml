@@ -268,6 +268,10 @@ GridView {
                 dragText: cell.item
                 scale: cell.targeted ? 1.05 : 1
                 onExpand: {
+                    // The card keeps the keyboard under its panel, which
+                    // hands it back when it closes, also after a click.
+                    root.keyIndex = cell.index
+                    card.forceActiveFocus(Qt.OtherFocusReason)
                     if (!cell.folder.isNull)
                         root.gridController.expandedFolderID = cell.folder.idText
                     else

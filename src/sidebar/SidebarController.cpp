@@ -104,14 +104,28 @@ void SidebarController::selectLibrary(int kind)
     viewModel()->setSelection(SidebarSelection(k));
 }
 
+std::optional<AppFolder> SidebarController::current(const AppFolder &folder) const
+{
+    if (folder.id.isNull() || !catalog()) {
+        return std::nullopt;
+    }
+    return catalog()->folder(folder.id);
+}
+
 void SidebarController::selectFolder(const AppFolder &folder)
 {
     if (!folder.id.isNull() && viewModel()) {
-        viewModel()->setSelection(SidebarSelection::ofFolder(folder));
+        viewModel()->setSelection(SidebarSelection::ofFolder(current(folder).value_or(folder)));
     }
 }
 
-QList<MenuEntry> SidebarController::menuEntries(const AppFolder &folder)
+QList<MenuEntry> SidebarController::menuEntries(const AppFolder &folder) const
+{
+    const auto shown = current(folder);
+    return shown ? menuEntriesOf(*shown) : QList<MenuEntry>();
+}
+
+QList<MenuEntry> SidebarController::menuEntriesOf(const AppFolder &folder)
 {
     if (folder.id.isNull()) {
         return {};
@@ -128,11 +142,13 @@ QList<MenuEntry> SidebarController::menuEntries(const AppFolder &folder)
     };
 }
 
-void SidebarController::triggerMenu(FolderAction action, const AppFolder &folder)
+void SidebarController::triggerMenu(FolderAction action, const AppFolder &chosen)
 {
-    if (folder.id.isNull() || !catalog()) {
+    const auto found = current(chosen);
+    if (!found) {
         return;
     }
+    const AppFolder &folder = *found;
     switch (action) {
     case FolderAction::pin:
         catalog()->togglePinFolder(folder);

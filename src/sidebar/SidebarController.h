@@ -99,8 +99,10 @@ public:
     Q_INVOKABLE void selectLibrary(int kind);
     Q_INVOKABLE void selectFolder(const brimlark::AppFolder &folder);
 
-    // A folder row's menu in order; each action entry carries a FolderAction.
-    Q_INVOKABLE static QList<brimlark::MenuEntry> menuEntries(const brimlark::AppFolder &folder);
+    // A folder row's menu in order, for the catalog's folder of that id (a
+    // row's value may be older); each action entry carries a FolderAction.
+    Q_INVOKABLE QList<brimlark::MenuEntry> menuEntries(const brimlark::AppFolder &folder) const;
+    // Acts on the catalog's folder of that id; nothing when it is gone.
     Q_INVOKABLE void triggerMenu(
         brimlark::SidebarController::FolderAction action, const brimlark::AppFolder &folder);
 
@@ -199,6 +201,9 @@ private:
     void setFolderForIconPopover(const std::optional<AppFolder> &folder);
     void setFolderForColorPopover(const std::optional<AppFolder> &folder);
     void selectAllApps();
+    // The catalog's folder of that id.
+    std::optional<AppFolder> current(const AppFolder &folder) const;
+    static QList<MenuEntry> menuEntriesOf(const AppFolder &folder);
 
     QPointer<WorkspaceManager> m_workspaceManager;
 

@@ -46,6 +46,8 @@ Item {
             folder = f
             while (count > 0)
                 removeItem(itemAt(0))
+            // The rows have an owner: made without one, the JavaScript
+            // collector may take them while the menu shows.
             for (const entry of controller.menuEntries(f)) {
                 if (entry.kind === MenuEntry.Kind.divider) {
                     addItem(menuDivider.createObject(overlays))

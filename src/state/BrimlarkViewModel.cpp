@@ -27,6 +27,10 @@ BrimlarkViewModel::BrimlarkViewModel(AppFinder &appFinder, Services services, QO
     connect(&m_lock, &HiddenItemsLock::changed, this, [this] {
         const ChangeBatch::Scope operation(m_changes);
         touch(HiddenItems);
+        // What the hidden section shows depends on the lock.
+        if (hiddenSelected()) {
+            touch(Refilter);
+        }
     });
     connect(&m_lock, &HiddenItemsLock::windowActivationRequested, this,
         &BrimlarkViewModel::windowActivationRequested);
@@ -34,7 +38,14 @@ BrimlarkViewModel::BrimlarkViewModel(AppFinder &appFinder, Services services, QO
     // The catalog signals after its change is stored, so the refilter sees
     // the new state; it joins the operation that caused it, if any.
     connect(&m_appFinder, &AppFinder::changed, this, &BrimlarkViewModel::updateFilteredApps);
-    connect(&m_appFinder, &AppFinder::foldersChanged, this, &BrimlarkViewModel::foldersChanged);
+    // The catalog's changed() follows and ends the operation, which tells of
+    // the title with the rest.
+    connect(&m_appFinder, &AppFinder::foldersChanged, this, [this] {
+        if (m_selection && m_selection->is(SidebarSelection::Kind::folder)) {
+            touch(SelectionTitle);
+        }
+        emit foldersChanged();
+    });
     connect(
         &m_appFinder, &AppFinder::hiddenFolderIDsChanged, this, &BrimlarkViewModel::hiddenFolderIDsChanged);
     connect(&m_appFinder, &AppFinder::allAppsSortOptionChanged, this,
@@ -50,6 +61,7 @@ void BrimlarkViewModel::announce(unsigned touched)
     ChangeBatch::emitTouched(*this, touched,
         {
             { Selection, &BrimlarkViewModel::selectionChanged },
+            { SelectionTitle, &BrimlarkViewModel::selectionTitleChanged },
             { SearchQuery, &BrimlarkViewModel::searchQueryChanged },
             { ShowingAppPicker, &BrimlarkViewModel::showingAppPickerChanged },
             { FolderForPicker, &BrimlarkViewModel::folderForPickerChanged },
@@ -69,7 +81,7 @@ void BrimlarkViewModel::setSelection(const std::optional<SidebarSelection> &sele
 {
     const ChangeBatch::Scope operation(m_changes);
     m_selection = selection;
-    touch(Selection | Refilter);
+    touch(Selection | SelectionTitle | Refilter);
     // Leaving the hidden section always locks it again.
     if (!m_selection || !m_selection->is(SidebarSelection::Kind::hidden)) {
         m_lock.lock();
@@ -84,7 +96,31 @@ void BrimlarkViewModel::setSearchQuery(const QString &query)
     m_searchReport.textChanged(query);
 }
 
+QString BrimlarkViewModel::selectionTitle() const
+{
+    if (const auto folder = selectedFolder()) {
+        return folder->name;
+    }
+    return m_selection ? m_selection->title() : QString();
+}
+
+std::optional<AppFolder> BrimlarkViewModel::selectedFolder() const
+{
+    if (!m_selection || !m_selection->is(SidebarSelection::Kind::folder)) {
+        return std::nullopt;
+    }
+    return m_appFinder.folder(m_selection->folder().id);
+}
+
 // ---- filtering and grouping
+
+QList<AppItem> BrimlarkViewModel::filterNow() const
+{
+    if (hiddenSelected() && !isHiddenContentShown()) {
+        return {};
+    }
+    return m_filter.apps(m_selection, m_searchQuery);
+}
 
 void BrimlarkViewModel::updateFilteredApps()
 {

@@ -45,7 +45,8 @@ class BrimlarkViewModel : public QObject
 {
     Q_OBJECT
     // What the views read of it; the rest goes to their controllers.
-    Q_PROPERTY(QString selectionTitle READ selectionTitle NOTIFY selectionChanged)
+    // The selected folder's title is the catalog's name of it now.
+    Q_PROPERTY(QString selectionTitle READ selectionTitle NOTIFY selectionTitleChanged)
     Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY searchQueryChanged)
     // Handed on to the controllers that use the lock.
     Q_PROPERTY(brimlark::HiddenItemsLock *hiddenItemsLock READ hiddenItemsLock CONSTANT)
@@ -131,7 +132,12 @@ public:
     // the all-applications grid a start shows does not group them.
     const QHash<QString, QList<AppItem>> &groupedAppsByCategory() const;
 
-    QString selectionTitle() const { return m_selection ? m_selection->title() : QString(); }
+    QString selectionTitle() const;
+    // The selected folder as the catalog has it now (the selection keeps the
+    // copy it was made with); none when no folder is selected or it is gone.
+    std::optional<AppFolder> selectedFolder() const;
+    // The hidden items may be shown: a password is set and they are unlocked.
+    bool isHiddenContentShown() const { return m_lock.isSecurityPasswordSet() && m_lock.isUnlocked(); }
 
     // The catalog's all-applications order; choosing one stores it, also
     // when it is the current one.
@@ -157,6 +163,8 @@ public:
 
 signals:
     void selectionChanged();
+    // The selection changed, or the selected folder may have been renamed.
+    void selectionTitleChanged();
     void searchQueryChanged();
     void showingAppPickerChanged();
     void folderForPickerChanged();
@@ -193,6 +201,7 @@ private:
         Refilter = 1u << 9,
         // Anything of the lock; only changed() tells of it.
         HiddenItems = 1u << 10,
+        SelectionTitle = 1u << 11,
     };
     void touch(unsigned parts) { m_changes.touch(parts); }
     template <typename T> void store(T &member, const T &value, Part part)
@@ -204,6 +213,10 @@ private:
     void announce(unsigned touched);
 
     void offerLockSetUp();
+    bool hiddenSelected() const { return m_selection && m_selection->is(SidebarSelection::Kind::hidden); }
+    // What the selection and the search leave; nothing of the hidden section
+    // while its items may not be shown, so no view is ever handed one.
+    QList<AppItem> filterNow() const;
     void publishFilteredApps(QList<AppItem> result);
 
     // Declared first, so it outlives every member that may still report
@@ -212,7 +225,7 @@ private:
     ChangeBatch m_changes { [this](unsigned touched) { announce(touched); },
         [this] {
             if (m_changes.touched(Refilter)) {
-                publishFilteredApps(m_filter.apps(m_selection, m_searchQuery));
+                publishFilteredApps(filterNow());
             }
         } };
     AppFinder &m_appFinder;

@@ -225,7 +225,11 @@ QList<GridItemIdentifier> CatalogFilter::unifiedGridItems() const
 
 QList<AppItem> CatalogFilter::appsNotInFolder(const AppFolder &folder) const
 {
-    const QSet<QString> members(folder.appURLs.begin(), folder.appURLs.end());
+    // The members are the catalog's: the folder value handed in may be a
+    // copy from before applications were added.
+    const auto current = m_catalog.folder(folder.id);
+    const QStringList &urls = current ? current->appURLs : folder.appURLs;
+    const QSet<QString> members(urls.begin(), urls.end());
     QList<AppItem> out;
     for (const auto &app : m_catalog.apps()) {
         if (!members.contains(app.urlText())) {

@@ -37,7 +37,8 @@ public:
     // The stored order without the cards that are gone, folders without a
     // place first and new categories last, by name.
     QList<GridItemIdentifier> unifiedGridItems() const;
-    // Hidden applications included: the picker offers them too.
+    // Hidden applications included: the picker offers them too. The members
+    // are those of the catalog's folder of that id.
     QList<AppItem> appsNotInFolder(const AppFolder &folder) const;
 
 private:

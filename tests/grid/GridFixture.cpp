@@ -145,6 +145,16 @@ AppFolder GridFixture::folder(const QString &name) const
     return {};
 }
 
+void GridFixture::addToFolder(const QString &folderName, const QStringList &members)
+{
+    for (const auto &m : members) {
+        const QVariant a = appNamed(m);
+        if (a.isValid()) {
+            finder.addAppToFolder(a.value<AppItem>(), folder(folderName));
+        }
+    }
+}
+
 QStringList GridFixture::folderMembers(const QString &name) const
 {
     QStringList out;

@@ -85,6 +85,8 @@ public:
     // A new folder holding the named applications, as the catalog has it.
     Q_INVOKABLE QVariant makeFolder(const QString &name, const QStringList &members = {});
     AppFolder folder(const QString &name) const;
+    // Adds the named applications to the named folder, as the catalog does.
+    Q_INVOKABLE void addToFolder(const QString &folderName, const QStringList &members);
     Q_INVOKABLE QStringList folderMembers(const QString &name) const;
     Q_INVOKABLE QVariant appNamed(const QString &name) const;
     Q_INVOKABLE QString urlTextOf(const QString &name) const;

@@ -105,6 +105,10 @@ TEST_F(AppGridControllerTest, FollowsSelectionSearchAndSortOption)
     EXPECT_EQ(grid.contentLayout(), GridPane::Layout::emptyFolder);
     EXPECT_TRUE(grid.folderSelected());
     EXPECT_EQ(grid.selectedFolder().name, u"Empty");
+    // Renamed elsewhere: the title and the folder are the catalog's.
+    f.renameFolder(f.folder(QStringLiteral("Empty")), QStringLiteral("Bare"));
+    EXPECT_EQ(grid.navigationTitle(), u"Bare");
+    EXPECT_EQ(grid.selectedFolder().name, u"Bare");
     EXPECT_TRUE(grid.translucentBackground());
     grid.setLightAppearance(false);
     EXPECT_FALSE(grid.translucentBackground());

@@ -99,6 +99,7 @@ TEST(HiddenSectionController, ListsHiddenFoldersInOrderWhateverTheSearch)
     HiddenSectionController section;
     section.setViewModel(&f.vm());
     f.selectSection(QStringLiteral("hidden"));
+    ASSERT_TRUE(f.setPassword(QStringLiteral("pw")));
     EXPECT_TRUE(section.showsEmptyState());
 
     f.finder.hideFolder(f.folder(QStringLiteral("Three")));

@@ -240,6 +240,11 @@ TEST_F(MainWindowTest, TheWindowIsTitledAfterTheSelectedSection)
     EXPECT_EQ(window->title(), u"All Apps"_qs);
     m_viewModel.vm.setSelection(SidebarSelection::ofCategory(u"R&D <i>Tools</i>"_qs));
     EXPECT_EQ(window->title(), u"R&D <i>Tools</i>"_qs);
+    // A selected folder renamed elsewhere: the title follows it.
+    const QUuid id = m_viewModel.finder.createFolder(u"Work"_qs, u"folder"_qs, u"#007AFF"_qs);
+    m_viewModel.vm.selectFolder(*m_viewModel.finder.folder(id));
+    m_viewModel.finder.renameFolder(*m_viewModel.finder.folder(id), u"Play"_qs);
+    EXPECT_EQ(window->title(), u"Play"_qs);
 }
 
 // Logging out sends SIGTERM; it once ended the process without the quit path.

@@ -58,10 +58,11 @@ TEST(SidebarController, dropAddsTheNamedInstalledApplicationOnce)
 TEST(SidebarController, menuOffersPinOrUnpinAndRunsEachEntry)
 {
     Sidebar s;
-    s.makeFolder(QStringLiteral("Work"));
+    // The row's value, as it was made: the menu reads the catalog's folder.
+    const AppFolder row = s.makeFolder(QStringLiteral("Work"));
     auto titles = [&] {
         QStringList out;
-        for (const auto &e : SidebarController::menuEntries(s.folder(QStringLiteral("Work")))) {
+        for (const auto &e : s.controller.menuEntries(row)) {
             out << (e.kind == MenuEntry::Kind::divider ? u"-"_qs : e.title);
         }
         return out;
@@ -69,15 +70,17 @@ TEST(SidebarController, menuOffersPinOrUnpinAndRunsEachEntry)
     EXPECT_EQ(titles(),
         (QStringList { u"Pin Folder"_qs, u"Rename"_qs, u"Change Color..."_qs, u"Change Icon..."_qs, u"-"_qs,
             u"Delete"_qs }));
-    s.controller.triggerMenu(Action::pin, s.folder(QStringLiteral("Work")));
+    s.controller.triggerMenu(Action::pin, row);
     EXPECT_TRUE(s.folder(QStringLiteral("Work")).isPinned);
     EXPECT_EQ(titles().first(), u"Unpin Folder"_qs);
+    s.finder.renameFolder(row, QStringLiteral("Play"));
 
-    s.controller.triggerMenu(Action::deleteFolder, s.folder(QStringLiteral("Work")));
+    s.controller.triggerMenu(Action::deleteFolder, row);
     EXPECT_TRUE(s.controller.property("showingDeleteConfirmation").toBool());
     EXPECT_EQ(s.controller.deleteMessage(),
-        u"Are you sure you want to delete 'Work'? This action cannot be undone."_qs);
-    s.controller.selectFolder(s.folder(QStringLiteral("Work")));
+        u"Are you sure you want to delete 'Play'? This action cannot be undone."_qs);
+    s.controller.selectFolder(row);
+    EXPECT_EQ(s.vm().selectionTitle(), u"Play"_qs);
     s.controller.confirmDelete();
     EXPECT_TRUE(s.folderNames().isEmpty());
     EXPECT_EQ(s.controller.selectedKey(), u"library:0"_qs);

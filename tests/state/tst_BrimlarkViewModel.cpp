@@ -407,11 +407,16 @@ TEST_F(ViewModelTest, EverySectionLeavesHiddenAppsOut)
     finder.toggleFavorite(delta);
     auto &v = makeVm();
 
+    // The hidden section shows its items only with a password set and
+    // unlocked; its grouping (a category's panel) holds nothing else either.
+    enum class Lock { none, locked, unlocked };
     const struct
     {
         std::optional<SidebarSelection> selection;
         Names expected;
+        Lock lock = Lock::none;
     } rows[] = {
+        { SidebarSelection(Kind::hidden), {}, Lock::none },
         { SidebarSelection(Kind::allApps), { "Alpha", "Bravo", "Charlie", "Echo", "Foxtrot" } },
         { std::nullopt, { "Alpha", "Bravo", "Charlie", "Echo", "Foxtrot" } },
         { SidebarSelection::ofFolder(folder), { "Echo", "Alpha" } },
@@ -420,11 +425,19 @@ TEST_F(ViewModelTest, EverySectionLeavesHiddenAppsOut)
         { SidebarSelection(Kind::recents), { "Charlie", "Bravo" } },
         { SidebarSelection(Kind::favorites), { "Foxtrot" } },
         { SidebarSelection(Kind::newlyAdded), { "Alpha", "Bravo", "Charlie", "Echo", "Foxtrot" } },
-        { SidebarSelection(Kind::hidden), { "Delta" } },
+        { SidebarSelection(Kind::hidden), {}, Lock::locked },
+        { SidebarSelection(Kind::hidden), { "Delta" }, Lock::unlocked },
     };
     for (const auto &row : rows) {
+        if (row.lock != Lock::none && !v.hiddenItemsLock()->isSecurityPasswordSet()) {
+            test::setPassword(*v.hiddenItemsLock(), QStringLiteral("pw"), false);
+        }
         v.setSelection(row.selection);
+        if (row.lock != Lock::none) {
+            v.hiddenItemsLock()->setUnlocked(row.lock == Lock::unlocked);
+        }
         EXPECT_EQ(names(v.filteredApps()), row.expected) << int(v.selection()->kind());
+        EXPECT_EQ(v.groupedAppsByCategory().isEmpty(), row.expected.empty()) << int(v.selection()->kind());
     }
 }
 
@@ -449,9 +462,14 @@ TEST_F(ViewModelTest, SearchLooksThroughAllVisibleAppsInSortOrder)
     EXPECT_THAT(names(v.filteredApps()), ElementsAre("Bravo"));
 
     v.selectSection(Kind::hidden);
+    test::setPassword(*v.hiddenItemsLock(), QStringLiteral("pw"), false);
     v.setSearchQuery(QStringLiteral("a"));
     EXPECT_THAT(names(v.filteredApps()), ElementsAre("Delta"));
     v.setSearchQuery(QStringLiteral("echo"));
+    EXPECT_THAT(v.filteredApps(), IsEmpty());
+    // Locked, the search finds nothing hidden.
+    v.setSearchQuery(QStringLiteral("a"));
+    v.hiddenItemsLock()->lock();
     EXPECT_THAT(v.filteredApps(), IsEmpty());
 }
 
@@ -499,7 +517,11 @@ TEST_F(ViewModelTest, SearchAnswersEachKeystrokeAsAFreshSearchWould)
         { [&] { finder.addToRecents(byName(QStringLiteral("Echo"))); }, "e",
             Names { "Echo", "Straße", "Charlie", "Delta", "Eclipse" } },
         { [&] { finder.hideApp(byName(QStringLiteral("Echo"))); }, "ec", Names { "Eclipse" } },
-        { show(Kind::hidden), "e", Names { "Echo" } },
+        { [&] {
+             v.selectSection(Kind::hidden);
+             test::setPassword(*v.hiddenItemsLock(), QStringLiteral("pw"), false);
+         },
+            "e", Names { "Echo" } },
         { {}, "", Names { "Echo" } },
         { [&] {
              finder.toggleFavorite(byName(QStringLiteral("Bravo")));
@@ -664,6 +686,9 @@ TEST_F(ViewModelTest, AppsNotInFolderOffersHiddenAppsToo)
         QStringLiteral("F"), { byName(QStringLiteral("Alpha")), byName(QStringLiteral("Echo")) });
     auto &v = makeVm();
     EXPECT_THAT(names(v.appsNotInFolder(folder)), ElementsAre("Bravo", "Charlie", "Delta", "Foxtrot"));
+    // The catalog's members count, not those of the value handed in.
+    finder.addAppToFolder(byName(QStringLiteral("Bravo")), folder);
+    EXPECT_THAT(names(v.appsNotInFolder(folder)), ElementsAre("Charlie", "Delta", "Foxtrot"));
 }
 
 // ---- launching
@@ -737,7 +762,8 @@ TEST_F(ViewModelTest, HidingGoesToTheHiddenSectionOnlyWithoutAPassword)
     v.setSelection(SidebarSelection::ofCategory(QStringLiteral("Games")));
     v.hideAppGlobally(byName(QStringLiteral("Alpha")));
     EXPECT_EQ(v.selection(), SidebarSelection(Kind::hidden));
-    EXPECT_THAT(names(v.filteredApps()), ElementsAre("Alpha", "Delta"));
+    // The set-up screen shows: nothing hidden is handed to a view.
+    EXPECT_THAT(v.filteredApps(), IsEmpty());
 
     test::setPassword(*v.hiddenItemsLock(), QStringLiteral("pw"), false);
     v.setSelection(SidebarSelection::ofCategory(QStringLiteral("Games")));

@@ -341,6 +341,21 @@ TestCase {
         tryVerify(() => card.activeFocus)
         keyClick(Qt.Key_Space)
         tryVerify(() => grid.controller.overlayKind !== AppGridController.OverlayKind.none)
+
+        // The panel: the keyboard on its application, Tab goes round inside
+        // it, Escape closes it and the card has the keyboard back.
+        const focusedName = () => GridTest.node(test.Window.activeFocusItem).name
+        tryVerify(() => focusedName() === "App 0001")
+        const heard = []
+        for (let i = 0; i < 3; ++i) {
+            keyClick(Qt.Key_Tab)
+            heard.push(focusedName())
+        }
+        compare(heard, ["Close", "App 0001", "Close"])
+        keyClick(Qt.Key_Escape)
+        fixture.advance(200)
+        compare(grid.controller.overlayKind, AppGridController.OverlayKind.none)
+        tryVerify(() => card.activeFocus)
     }
 
     function test_thePanelByKeyboardAndTheFocusComesBack() {

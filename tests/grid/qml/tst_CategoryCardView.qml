@@ -176,22 +176,23 @@ TestCase {
     }
 
     // Once a rename ends, the hidden name field has let the keyboard go:
-    // keys typed later, also after a picker opened from the card has closed,
-    // go to the search field and rename nothing.
-    function test_keysAfterARenameGoToTheSearchField_data() {
+    // the card has it back (the Return that ended the rename opens nothing),
+    // and after a picker opened from the card has closed, the search field.
+    // Keys typed then rename nothing.
+    function test_keysAfterARenameRenameNothing_data() {
         return [
-            { tag: "after Return", then: (grid, card) => {} },
+            { tag: "after Return", then: (grid, card) => {}, keyboard: (grid, card) => card },
             { tag: "after the picker", then: (grid, card) => {
                   choose(openMenuOf(card), ["Add Apps to this folder"])
                   tryCompare(findChild(grid, "appPickerSheet"), "opened", true)
                   keyClick(Qt.Key_Escape)
                   tryVerify(() => fixture.appPickerFolderName() === "")
                   fixture.advance(0)
-              } },
+              }, keyboard: (grid, card) => grid.toolbar.searchField },
         ]
     }
 
-    function test_keysAfterARenameGoToTheSearchField(data) {
+    function test_keysAfterARenameRenameNothing(data) {
         const { folder, grid, card } = workCard(["Alpha"])
         choose(openMenuOf(card), ["Rename Folder"])
         typeInField(card, "Play")
@@ -199,12 +200,47 @@ TestCase {
         fixture.renameFolder(folder, "Office")
         findChild(card, "folderNameField").accepted()
         compare(fixture.folderNames(), ["Office"])
+        compare(grid.controller.overlayKind, AppGridController.OverlayKind.none)
         data.then(grid, card)
-        tryVerify(() => grid.toolbar.searchField.activeFocus)
+        const keyboard = data.keyboard(grid, card)
+        tryVerify(() => keyboard.activeFocus)
         keyClick(Qt.Key_Q)
-        keyClick(Qt.Key_Return)
-        compare(fixture.viewModel.searchQuery, "q")
         compare(fixture.folderNames(), ["Office"])
+        verify(keyboard.activeFocus)
+    }
+
+    // Opened by the keyboard or the pointer, the panel keeps the keyboard:
+    // on its first application, Tab and Shift+Tab go round inside it, Escape
+    // closes it from anywhere inside, and the card has the keyboard back.
+    function test_thePanelKeepsTheKeyboardAndHandsItBack_data() {
+        return [
+            { tag: "Return", open: card => { card.forceActiveFocus(Qt.TabFocusReason); keyClick(Qt.Key_Return) } },
+            { tag: "click", open: card => mouseClick(card, card.width / 2, card.height - 24) },
+        ]
+    }
+
+    function test_thePanelKeepsTheKeyboardAndHandsItBack(data) {
+        const grid = makeGrid()
+        // As in the window: the search field has taken the focus it asks for.
+        tryVerify(() => grid.toolbar.searchField.activeFocus)
+        const card = cardTitled(grid, "Utilities")
+        data.open(card)
+        const focused = () => {
+            const item = test.Window.activeFocusItem
+            return item && item.objectName === "appTile" ? item.name : (item ? item.objectName : "")
+        }
+        tryCompare(grid.controller, "overlayTitle", "Utilities")
+        tryVerify(() => focused() === "Alpha")
+        const seen = []
+        for (const back of [false, false, false, true, true]) {
+            keyClick(Qt.Key_Tab, back ? Qt.ShiftModifier : Qt.NoModifier)
+            seen.push(focused())
+        }
+        compare(seen, ["Bravo", "panelCloseButton", "Alpha", "panelCloseButton", "Bravo"])
+        keyClick(Qt.Key_Escape)
+        fixture.advance(200)
+        compare(grid.controller.overlayKind, AppGridController.OverlayKind.none)
+        tryVerify(() => card.activeFocus)
     }
 
     // The picker opened from a card is for the folder as it is now, though

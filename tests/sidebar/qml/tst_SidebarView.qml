@@ -49,6 +49,50 @@ SidebarTestCase {
         compare(t.fixture.selectionKind(), 3)
     }
 
+    // "Rename" from a row's menu: the name the "Edit Folder" sheet offers;
+    // with `name`, that is typed in its place. "Save" either way.
+    function editFolder(t, row, name) {
+        menuClick(rowNamed(openFolderMenu(t, row).contentItem, "Rename"))
+        const { sheet, field } = nameSheet(t, "editFolderSheet")
+        const offered = field.text
+        if (name) {
+            keyClick(Qt.Key_A, Qt.ControlModifier)
+            for (const c of name)
+                keyClick(c)
+        }
+        mouseClick(findChild(sheet, "sheetConfirmButton"))
+        tryVerify(() => !sheet.visible)
+        return offered
+    }
+
+    // A row's menu and sheet act on its folder as the catalog has it now,
+    // though the row was made before the folder changed.
+    function test_aRowsMenuActsOnItsFolderAsItIsNow_data() {
+        return [
+            { tag: "rename twice", act: t => {
+                  editFolder(t, "Work", "Play")
+                  compare(editFolder(t, "Play"), "Play")
+              }, name: "Play", color: "#336699" },
+            { tag: "colour, then rename", act: t => {
+                  menuClick(rowNamed(openFolderMenu(t, "Work").contentItem, "Change Color..."))
+                  const popover = findChild(t.sidebar, "colorPopover")
+                  settled(popover)
+                  mouseClick(itemNamed(popover.contentItem, "preset:Green"))
+                  popover.close()
+                  tryVerify(() => !popover.visible)
+                  editFolder(t, "Work")
+              }, name: "Work", color: "#34C759" },
+        ]
+    }
+
+    function test_aRowsMenuActsOnItsFolderAsItIsNow(data) {
+        const t = makeSidebar()
+        t.fixture.makeFolder("Work", "")
+        data.act(t)
+        compare(t.fixture.folderNames(), [data.name])
+        compare(rowNamed(t.sidebar, data.name).folderColor, data.color)
+    }
+
     function test_colourPickerSurvivesItsOwnStores() {
         const t = makeSidebar()
         const folder = t.fixture.makeFolder("Work", "")
