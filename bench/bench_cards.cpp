@@ -63,19 +63,19 @@ public:
                 BundleUrl::directoryUrl(QStringLiteral("/Applications/") + name + QStringLiteral(".app")),
                 QStringLiteral("Category %1").arg(i % 12));
         }
-        AppFinder &finder = m_graph.finder();
+        AppFinder &finder = m_graph.catalog();
         finder.publishScan(apps, finder.beginScan());
         BrimlarkViewModel &vm = m_graph.viewModel();
         for (int i = 0; i < folders; ++i) {
             const QUuid id = finder.createFolder(
                 QStringLiteral("Folder %1").arg(i), QStringLiteral("folder"), QStringLiteral("#336699"));
             for (int k = 0; k < 6; ++k) {
-                if (const auto folder = vm.folder(id)) {
+                if (const auto folder = finder.folder(id)) {
                     finder.addAppToFolder(apps[(i * 7 + k) % AppCount], *folder);
                 }
             }
             if (hidden) {
-                vm.hideFolderGlobally(*vm.folder(id));
+                vm.hideFolderGlobally(*finder.folder(id));
             }
         }
 
@@ -100,7 +100,7 @@ public:
 
     QString error() const { return m_error; }
     BrimlarkViewModel &viewModel() { return m_graph.viewModel(); }
-    AppFinder &finder() { return m_graph.finder(); }
+    AppFinder &catalog() { return m_graph.catalog(); }
 
     // Milliseconds from the change to the next frame swapped.
     double frameAfter(const std::function<void()> &change)
@@ -157,9 +157,9 @@ void BM_SwitchToCategory(benchmark::State &state)
     }
     double slowest = 0;
     for (auto _ : state) {
-        window.frameAfter([&] { window.finder().setAllAppsSortOption(AppSortOption::nameAscending); });
+        window.frameAfter([&] { window.catalog().setAllAppsSortOption(AppSortOption::nameAscending); });
         const double ms
-            = window.frameAfter([&] { window.finder().setAllAppsSortOption(AppSortOption::category); });
+            = window.frameAfter([&] { window.catalog().setAllAppsSortOption(AppSortOption::category); });
         slowest = std::max(slowest, ms);
         state.SetIterationTime(ms / 1e3);
     }

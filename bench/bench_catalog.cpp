@@ -33,7 +33,7 @@ struct Catalog
         o.fileDates = [](const QString &) { return std::optional<AppFinder::FileDates>(); };
         return o;
     }() };
-    AppFinder *finder = &graph.finder();
+    AppFinder *finder = &graph.catalog();
     QList<AppItem> shuffled;
 
     Catalog()

@@ -134,7 +134,7 @@ int bareListAndRead(const QStringList &folders)
 struct Catalog
 {
     ObjectGraph graph;
-    AppFinder &finder = graph.finder();
+    AppFinder &finder = graph.catalog();
     // Where the latest scan's time went, on one clock: the request, the
     // scanner's start and end on the pool, the catalog's announcement of the
     // new list (the end of its publish step, one change) and the return to
@@ -350,7 +350,7 @@ BENCHMARK(BM_PrepareScanOnly)->Unit(benchmark::kMillisecond);
 struct Publisher
 {
     ObjectGraph graph;
-    AppFinder &finder = graph.finder();
+    AppFinder &finder = graph.catalog();
 };
 
 // What the main thread does for a scan the discovery prepared.
@@ -406,11 +406,11 @@ void BM_FirstStartPublish10k(benchmark::State &state)
             std::filesystem::path(home.filePath(QStringLiteral("settings.plist")).toStdString()));
         ObjectGraph graph(options);
         std::vector<std::function<void()>> later;
-        graph.finder().setDeferral(
+        graph.catalog().setDeferral(
             [&later](std::function<void()> task) { later.push_back(std::move(task)); });
-        const quint64 generation = graph.finder().beginScan();
+        const quint64 generation = graph.catalog().beginScan();
         state.ResumeTiming();
-        graph.finder().publishScan(apps, generation, details);
+        graph.catalog().publishScan(apps, generation, details);
         state.PauseTiming();
         QElapsedTimer timer;
         timer.start();

@@ -186,7 +186,7 @@ struct ChildState
     }() };
     NotificationCenter &center = graph.center();
     WorkspaceManager &workspaces = graph.workspaces();
-    AppFinder &finder = graph.finder();
+    AppFinder &finder = graph.catalog();
     Scheduler &scheduler = graph.scheduler();
     BrimlarkViewModel *viewModel = nullptr;
     // The window's menus run these, as the program's do.

@@ -105,7 +105,7 @@ void typeAndErase(benchmark::State &state, int appCount, const QString &query, b
     ObjectGraph::Options wiring;
     wiring.launcher = &workspace;
     ObjectGraph graph(std::move(wiring));
-    AppFinder &finder = graph.finder();
+    AppFinder &finder = graph.catalog();
     BrimlarkViewModel &viewModel = graph.viewModel();
     finder.publishScan(sampleApps(appCount), finder.beginScan());
     // One application hidden, as in a catalog whose hidden section is in use:
@@ -248,7 +248,7 @@ void BM_MakeTile(benchmark::State &state)
     wiring.launcher = &workspace;
     ObjectGraph graph(std::move(wiring));
     const QList<AppItem> apps = sampleApps(screen);
-    graph.finder().publishScan(apps, graph.finder().beginScan());
+    graph.catalog().publishScan(apps, graph.catalog().beginScan());
 
     QQmlEngine engine;
     BrimlarkApp::prepareEngine(engine);

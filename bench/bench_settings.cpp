@@ -62,7 +62,7 @@ int main(int argc, char **argv)
     const std::shared_ptr<Defaults> &defaults = graph.sharedDefaults();
     WorkspaceManager &workspaces = graph.workspaces();
     workspaces.createWorkspace(QStringLiteral("Second"), QStringLiteral("star"), QStringLiteral("#FF0000"));
-    AppFinder &finder = graph.finder();
+    AppFinder &finder = graph.catalog();
 
     QList<AppItem> apps;
     for (int i = 0; i < 1000; ++i) {

@@ -72,7 +72,7 @@ struct Fixture
         o.launcher = &workspace;
         return o;
     }() };
-    AppFinder &finder = graph.finder();
+    AppFinder &finder = graph.catalog();
     BrimlarkViewModel *vm = nullptr;
     QStringList names;
     AppFolder folder;

@@ -14,7 +14,7 @@
 namespace brimlark {
 
 AppGridController::AppGridController(QObject *parent)
-    : ViewModelClient(parent)
+    : CatalogClient(parent)
 {
     // Before the tile grid is first described: it lists its tiles in screen
     // order.
@@ -51,6 +51,13 @@ void AppGridController::viewModelBound()
     emit sheetsChanged();
 }
 
+void AppGridController::catalogBound()
+{
+    refresh();
+    emit overlayChanged();
+    emit sheetsChanged();
+}
+
 void AppGridController::setHiddenItemsLock(HiddenItemsLock *lock)
 {
     // The view model passes the lock's changes on as changed(), which refreshes.
@@ -79,11 +86,11 @@ GridPane::Inputs AppGridController::inputs() const
     in.selection = viewModel()->selection();
     in.searchQuery = viewModel()->searchQuery();
     in.filteredAppsEmpty = viewModel()->filteredApps().isEmpty();
-    in.isScanning = viewModel()->isScanning();
-    in.catalogEmpty = viewModel()->apps().isEmpty();
+    in.isScanning = catalog() && catalog()->isScanning();
+    in.catalogEmpty = !catalog() || catalog()->apps().isEmpty();
     in.isSecurityPasswordSet = m_lock && m_lock->isSecurityPasswordSet();
     in.isHiddenUnlocked = m_lock && m_lock->isUnlocked();
-    in.sortOption = viewModel()->allAppsSortOption();
+    in.sortOption = catalog() ? catalog()->allAppsSortOption() : AppSortOption::nameAscending;
     return in;
 }
 
@@ -223,16 +230,16 @@ AppGridController::Overlay AppGridController::overlay() const
 {
     Overlay out;
     // Only over the content: a lock screen hides what a panel would list.
-    if (!viewModel() || m_state != GridPane::State::content) {
+    if (!viewModel() || !catalog() || m_state != GridPane::State::content) {
         return out;
     }
     if (m_expandedFolderID) {
-        if (const auto folder = viewModel()->folder(*m_expandedFolderID)) {
+        if (const auto folder = catalog()->folder(*m_expandedFolderID)) {
             out.kind = Overlay::Kind::folder;
             out.title = folder->name;
-            out.apps = viewModel()->getAppsInFolder(*folder);
+            out.apps = catalog()->getAppsInFolder(*folder);
             // Hidden applications show in the hidden section only.
-            const QSet<QString> &hidden = viewModel()->hiddenAppPaths();
+            const QSet<QString> &hidden = catalog()->hiddenAppPaths();
             out.apps.removeIf([&hidden](const AppItem &app) { return hidden.contains(app.id()); });
             out.folder = *folder;
             return out;
@@ -280,7 +287,7 @@ AppFolder AppGridController::appPickerFolder() const
         return {};
     }
     // The picker names and fills the folder as the catalog has it now.
-    return viewModel()->folder(folder->id).value_or(*folder);
+    return catalog() ? catalog()->folder(folder->id).value_or(*folder) : *folder;
 }
 
 AppItem AppGridController::appToUninstall() const

@@ -6,7 +6,7 @@
 #include "model/AppFolder.h"
 #include "model/AppItem.h"
 #include "state/BrimlarkViewModel.h"
-#include "state/ViewModelClient.h"
+#include "state/CatalogClient.h"
 
 #include <QHash>
 #include <QList>
@@ -26,7 +26,7 @@ namespace brimlark {
 // which content layout is on screen, the background, the title, the content's
 // identity key, the fitted columns, the tiles, the panel opened over the
 // grid, and the two sheets. Main thread only.
-class AppGridController : public ViewModelClient
+class AppGridController : public CatalogClient
 {
     Q_OBJECT
     QML_ELEMENT
@@ -148,6 +148,7 @@ signals:
 
 protected:
     void viewModelBound() override;
+    void catalogBound() override;
 
 private:
     void refresh();

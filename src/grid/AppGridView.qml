@@ -28,6 +28,7 @@ Item {
     AppGridController {
         id: paneController
         viewModel: root.viewModel
+        catalog: root.viewModel.catalog
         hiddenItemsLock: root.viewModel.hiddenItemsLock
         lightAppearance: root.lightAppearance
     }

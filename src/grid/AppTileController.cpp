@@ -80,14 +80,14 @@ void AppTileController::click()
 
 QList<MenuEntry> AppTileController::menu() const
 {
-    if (!viewModel()) {
+    if (!viewModel() || !catalog()) {
         return {};
     }
     // Before the menu's rows are first described: an empty submenu's row
     // is disabled and must say so.
     installEnabledStateAccessibility();
-    return AppTileMenu::entries(viewModel()->selection(), catalog() && catalog()->isFavorite(m_app),
-        viewModel()->folders(), viewModel()->hiddenFolderIDs());
+    return AppTileMenu::entries(viewModel()->selection(), catalog()->isFavorite(m_app), catalog()->folders(),
+        catalog()->hiddenFolderIDs());
 }
 
 void AppTileController::perform(AppTileMenu::Action action, const QString &folderID)
@@ -101,7 +101,10 @@ void AppTileController::perform(AppTileMenu::Action action, const QUuid &folderI
         return;
     }
     BrimlarkViewModel &vm = *viewModel();
-    const auto folder = [&vm, &folderID]() -> std::optional<AppFolder> { return vm.folder(folderID); };
+    const QPointer<AppFinder> finder = catalog();
+    const auto folder = [&finder, &folderID]() -> std::optional<AppFolder> {
+        return finder ? finder->folder(folderID) : std::nullopt;
+    };
     using Action = AppTileMenu::Action;
     switch (action) {
     case Action::none:

@@ -197,10 +197,10 @@ void CategoryCardController::addApps()
 
 bool CategoryCardController::dropUrls(const QList<QUrl> &urls, const QString &text)
 {
-    if (!m_folder || !viewModel()) {
+    if (!m_folder || !viewModel() || !catalog()) {
         return false;
     }
-    const auto app = GridDropRules::appForFolderDrop(viewModel()->apps(), text, urls);
+    const auto app = GridDropRules::appForFolderDrop(catalog()->apps(), text, urls);
     if (!app) {
         return false;
     }
@@ -218,14 +218,14 @@ bool CategoryCardController::dropUrls(const QList<QUrl> &urls, const QString &te
 
 QList<MenuEntry> CategoryCardController::menu() const
 {
-    if (!viewModel()) {
+    if (!viewModel() || !catalog()) {
         return {};
     }
     // Before the menu's rows are first described: an empty submenu's row
     // is disabled and must say so.
     installEnabledStateAccessibility();
     return CategoryCardMenu::entries(
-        viewModel()->selection(), m_folder, viewModel()->folders(), viewModel()->hiddenFolderIDs());
+        viewModel()->selection(), m_folder, catalog()->folders(), catalog()->hiddenFolderIDs());
 }
 
 void CategoryCardController::perform(CategoryCardMenu::Action action, const QString &folderID)

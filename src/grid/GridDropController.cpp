@@ -74,7 +74,7 @@ std::optional<AppFolder> GridDropController::tilesFolder() const
 
 std::optional<AppItem> GridDropController::tileApp(const QString &path) const
 {
-    return GridDropRules::installedApp(viewModel()->apps(), path);
+    return catalog() ? GridDropRules::installedApp(catalog()->apps(), path) : std::nullopt;
 }
 
 bool GridDropController::dropOnTile(const QList<QUrl> &urls, const QString &targetPath)
@@ -82,7 +82,7 @@ bool GridDropController::dropOnTile(const QList<QUrl> &urls, const QString &targ
     // A drop ends the drag here: no exit follows it, so the move planned on
     // entering the tile would otherwise still run and undo the drop.
     endDragOver();
-    if (!viewModel() || !m_folderFlag || urls.isEmpty()) {
+    if (!viewModel() || !catalog() || !m_folderFlag || urls.isEmpty()) {
         return false;
     }
     const auto selected = tilesFolder();
@@ -90,7 +90,7 @@ bool GridDropController::dropOnTile(const QList<QUrl> &urls, const QString &targ
         return false;
     }
     // The selection's copy may be stale; the catalog holds the order.
-    const auto folder = viewModel()->folder(selected->id);
+    const auto folder = catalog()->folder(selected->id);
     if (!folder) {
         return false;
     }
@@ -164,8 +164,8 @@ void GridDropController::tileTargeted(bool targeted, const QString &targetPath, 
             return;
         }
         self->m_hoverTask.reset();
-        if (self->viewModel()) {
-            self->viewModel()->moveFolderApp(app, onto, inFolder);
+        if (self->catalog()) {
+            self->catalog()->moveFolderApp(app, onto, inFolder);
         }
     });
     m_hoverTask = std::pair { owner, id };
@@ -177,7 +177,7 @@ bool GridDropController::dropOnEmptyFolder(
     if (!viewModel() || !catalog() || folder.isNull()) {
         return false;
     }
-    const auto app = GridDropRules::appForFolderDrop(viewModel()->apps(), text, urls);
+    const auto app = GridDropRules::appForFolderDrop(catalog()->apps(), text, urls);
     if (!app) {
         return false;
     }

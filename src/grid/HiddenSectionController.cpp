@@ -5,7 +5,7 @@
 namespace brimlark {
 
 HiddenSectionController::HiddenSectionController(QObject *parent)
-    : ViewModelClient(parent)
+    : CatalogClient(parent)
 {
 }
 
@@ -26,7 +26,7 @@ void HiddenSectionController::refresh()
         card.present = true;
         card.title = folder.name;
         card.folder = folder;
-        card.apps = viewModel()->getAppsInFolder(folder);
+        card.apps = catalog()->getAppsInFolder(folder);
         cards << card;
     }
     m_folderCards.setCards(cards);
@@ -54,8 +54,7 @@ void HiddenSectionController::setHiddenItemsLock(HiddenItemsLock *lock)
 
 QList<AppFolder> HiddenSectionController::hiddenFolders() const
 {
-    return viewModel() ? hiddenFolders(viewModel()->folders(), viewModel()->hiddenFolderIDs())
-                       : QList<AppFolder>();
+    return catalog() ? hiddenFolders(catalog()->folders(), catalog()->hiddenFolderIDs()) : QList<AppFolder>();
 }
 
 bool HiddenSectionController::showsHiddenApps() const

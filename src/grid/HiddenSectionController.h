@@ -4,7 +4,7 @@
 #include "model/AppFinder.h"
 #include "model/AppFolder.h"
 #include "state/BrimlarkViewModel.h"
-#include "state/ViewModelClient.h"
+#include "state/CatalogClient.h"
 
 #include <QList>
 #include <QObject>
@@ -17,7 +17,7 @@ namespace brimlark {
 // the catalog's folder order, never narrowed by the search) and whether
 // nothing at all is hidden. The hidden applications are the view model's
 // filtered applications.
-class HiddenSectionController : public ViewModelClient
+class HiddenSectionController : public CatalogClient
 {
     Q_OBJECT
     QML_ELEMENT
@@ -54,6 +54,7 @@ signals:
 
 protected:
     void viewModelBound() override;
+    void catalogBound() override { refresh(); }
 
 private:
     void refresh();

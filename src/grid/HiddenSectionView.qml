@@ -22,6 +22,7 @@ AppTileGrid {
     HiddenSectionController {
         id: section
         viewModel: root.viewModel
+        catalog: root.viewModel.catalog
         hiddenItemsLock: root.viewModel.hiddenItemsLock
     }
 

@@ -142,21 +142,21 @@ void UnifiedGridController::viewModelBound()
 }
 
 QList<UnifiedGridCardModel::Card> UnifiedGridController::cardsFor(const QList<GridItemIdentifier> &items,
-    const BrimlarkViewModel &finder, const QHash<QString, QList<AppItem>> &grouped)
+    const AppFinder &catalog, const QHash<QString, QList<AppItem>> &grouped)
 {
-    const QSet<QString> &hidden = finder.hiddenAppPaths();
+    const QSet<QString> &hidden = catalog.hiddenAppPaths();
     QList<UnifiedGridCardModel::Card> out;
     out.reserve(items.size());
     for (const auto &item : items) {
         UnifiedGridCardModel::Card card;
         card.item = item;
         if (item.isFolder()) {
-            for (const auto &folder : finder.folders()) {
+            for (const auto &folder : catalog.folders()) {
                 if (folder.id == item.folderId()) {
                     card.present = true;
                     card.title = folder.name;
                     card.folder = folder;
-                    card.apps = finder.getAppsInFolder(folder);
+                    card.apps = catalog.getAppsInFolder(folder);
                     // Hidden applications show in the hidden section only,
                     // as the folder's own tiles leave them out.
                     card.apps.removeIf([&hidden](const AppItem &app) { return hidden.contains(app.id()); });
@@ -178,13 +178,13 @@ QList<UnifiedGridCardModel::Card> UnifiedGridController::cardsFor(const QList<Gr
 
 void UnifiedGridController::refresh()
 {
-    if (!viewModel()) {
+    if (!viewModel() || !catalog()) {
         m_cards.setCards({});
         return;
     }
     // An item with nothing behind it takes no place in the grid.
     QList<UnifiedGridCardModel::Card> cards
-        = cardsFor(viewModel()->unifiedGridItems(), *viewModel(), viewModel()->groupedAppsByCategory());
+        = cardsFor(viewModel()->unifiedGridItems(), *catalog(), viewModel()->groupedAppsByCategory());
     cards.removeIf([](const UnifiedGridCardModel::Card &card) { return !card.present; });
     m_cards.setCards(cards);
 }

@@ -106,7 +106,7 @@ public:
 
     // The cards for these items over the catalog and the grouping.
     static QList<UnifiedGridCardModel::Card> cardsFor(const QList<GridItemIdentifier> &items,
-        const BrimlarkViewModel &finder, const QHash<QString, QList<AppItem>> &grouped);
+        const AppFinder &catalog, const QHash<QString, QList<AppItem>> &grouped);
 
     // The list move a drop of `droppedText` on the card `target` asks for:
     // the dragged card's offset and the destination (counted before the
@@ -134,6 +134,7 @@ signals:
 
 protected:
     void viewModelBound() override;
+    void catalogBound() override { refresh(); }
 
 private:
     void refresh();

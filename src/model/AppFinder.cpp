@@ -327,6 +327,21 @@ void AppFinder::reorderAppsInFolder(const AppFolder &folder, const std::set<int>
     }
 }
 
+void AppFinder::moveFolderApp(const AppItem &app, const AppItem &target, const AppFolder &folder)
+{
+    const auto current = this->folder(folder.id);
+    if (!current) {
+        return;
+    }
+    // Members match by path, as on a drop: a stored text with or without
+    // its trailing "/" names the same bundle.
+    const auto move = current->moveOnto(app.id(), target.id());
+    if (!move || move->from == move->to) {
+        return;
+    }
+    reorderAppsInFolder(*current, { move->from }, move->destination);
+}
+
 QList<AppItem> AppFinder::getAppsInFolder(const AppFolder &folder) const
 {
     return appsForUrlTexts(folder.appURLs);

@@ -46,7 +46,7 @@ BrimlarkApp::BrimlarkApp(Parts parts, QObject *parent)
 BrimlarkApp::~BrimlarkApp()
 {
     // The catalog outlives this object, which its deferral runs through.
-    m_parts.graph.finder().setDeferral({});
+    m_parts.graph.catalog().setDeferral({});
 }
 
 QUrl BrimlarkApp::mainQmlUrl()
@@ -152,7 +152,7 @@ void BrimlarkApp::deferCatalogWorkPastFirstFrame(QQuickWindow &window)
             task();
         }
     });
-    m_parts.graph.finder().setDeferral([this, waiting](std::function<void()> task) {
+    m_parts.graph.catalog().setDeferral([this, waiting](std::function<void()> task) {
         if (waiting->shown) {
             QTimer::singleShot(0, this, std::move(task));
         } else {
@@ -192,7 +192,7 @@ void BrimlarkApp::applicationWillTerminate()
     m_terminated = true;
     m_delegate.applicationWillTerminate();
     // Stamps the catalog still owes its settings go in before they are flushed.
-    m_parts.graph.finder().runDeferredWork();
+    m_parts.graph.catalog().runDeferredWork();
     // The analytics client's queues first: they may still write settings.
     m_parts.analytics.drain();
     // Values are already in their files; this makes them durable before the

@@ -226,7 +226,7 @@ int main(int argc, char *argv[])
     found.iconPrefetch = [&icons](const QStringList &paths, const QList<quint64> &stamps) {
         icons->prefetchIcons(paths, stamps);
     };
-    AppDiscovery discovery(graph.finder(), graph.scheduler(), std::move(found));
+    AppDiscovery discovery(graph.catalog(), graph.scheduler(), std::move(found));
     Uninstaller uninstaller(graph.scheduler());
     Desk desk(graph.storage(), graph.scheduler());
 

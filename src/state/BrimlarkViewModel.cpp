@@ -11,9 +11,9 @@
 
 namespace brimlark {
 
-BrimlarkViewModel::BrimlarkViewModel(AppFinder &appFinder, Services services, QObject *parent)
+BrimlarkViewModel::BrimlarkViewModel(AppFinder &catalog, Services services, QObject *parent)
     : QObject(parent)
-    , m_appFinder(appFinder)
+    , m_catalog(catalog)
     , m_analytics(services.analytics)
     , m_workspace(*services.workspace)
     , m_scheduler(*services.scheduler)
@@ -37,19 +37,18 @@ BrimlarkViewModel::BrimlarkViewModel(AppFinder &appFinder, Services services, QO
 
     // The catalog signals after its change is stored, so the refilter sees
     // the new state; it joins the operation that caused it, if any.
-    connect(&m_appFinder, &AppFinder::changed, this, &BrimlarkViewModel::updateFilteredApps);
+    connect(&m_catalog, &AppFinder::changed, this, &BrimlarkViewModel::updateFilteredApps);
     // The catalog's changed() follows and ends the operation, which tells of
     // the title with the rest.
-    connect(&m_appFinder, &AppFinder::foldersChanged, this, [this] {
+    connect(&m_catalog, &AppFinder::foldersChanged, this, [this] {
         if (m_selection && m_selection->is(SidebarSelection::Kind::folder)) {
             touch(SelectionTitle);
         }
         emit foldersChanged();
     });
+    connect(&m_catalog, &AppFinder::hiddenFolderIDsChanged, this, &BrimlarkViewModel::hiddenFolderIDsChanged);
     connect(
-        &m_appFinder, &AppFinder::hiddenFolderIDsChanged, this, &BrimlarkViewModel::hiddenFolderIDsChanged);
-    connect(&m_appFinder, &AppFinder::allAppsSortOptionChanged, this,
-        &BrimlarkViewModel::allAppsSortOptionChanged);
+        &m_catalog, &AppFinder::allAppsSortOptionChanged, this, &BrimlarkViewModel::allAppsSortOptionChanged);
 
     updateFilteredApps();
 }
@@ -109,7 +108,7 @@ std::optional<AppFolder> BrimlarkViewModel::selectedFolder() const
     if (!m_selection || !m_selection->is(SidebarSelection::Kind::folder)) {
         return std::nullopt;
     }
-    return m_appFinder.folder(m_selection->folder().id);
+    return m_catalog.folder(m_selection->folder().id);
 }
 
 // ---- filtering and grouping
@@ -167,7 +166,7 @@ bool BrimlarkViewModel::launchApp(const AppItem &app)
             << QStringLiteral("⚠️ Failed to open application at %1").arg(app.id());
         return false;
     }
-    m_appFinder.addToRecents(app);
+    m_catalog.addToRecents(app);
     if (m_analytics) {
         m_analytics->trackEvent(
             QStringLiteral("App Launched"), { { QStringLiteral("app_name"), app.name() } });
@@ -178,7 +177,7 @@ bool BrimlarkViewModel::launchApp(const AppItem &app)
 void BrimlarkViewModel::hideAppGlobally(const AppItem &app)
 {
     const ChangeBatch::Scope operation(m_changes);
-    m_appFinder.hideApp(app);
+    m_catalog.hideApp(app);
     offerLockSetUp();
 }
 
@@ -193,33 +192,18 @@ void BrimlarkViewModel::offerLockSetUp()
 void BrimlarkViewModel::hideFolderGlobally(const AppFolder &folder)
 {
     const ChangeBatch::Scope operation(m_changes);
-    m_appFinder.hideFolder(folder);
+    m_catalog.hideFolder(folder);
     offerLockSetUp();
 }
 
 void BrimlarkViewModel::deleteFolder(const AppFolder &folder)
 {
     const ChangeBatch::Scope operation(m_changes);
-    m_appFinder.deleteFolder(folder);
+    m_catalog.deleteFolder(folder);
     if (m_selection && m_selection->is(SidebarSelection::Kind::folder)
         && m_selection->folder().id == folder.id) {
         setSelection(SidebarSelection(SidebarSelection::Kind::allApps));
     }
-}
-
-void BrimlarkViewModel::moveFolderApp(const AppItem &app, const AppItem &target, const AppFolder &folder)
-{
-    const auto current = m_appFinder.folder(folder.id);
-    if (!current) {
-        return;
-    }
-    // Members match by path, as on a drop: a stored text with or without
-    // its trailing "/" names the same bundle.
-    const auto move = current->moveOnto(app.id(), target.id());
-    if (!move || move->from == move->to) {
-        return;
-    }
-    m_appFinder.reorderAppsInFolder(*current, { move->from }, move->destination);
 }
 
 } // namespace brimlark

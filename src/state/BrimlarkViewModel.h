@@ -31,9 +31,10 @@ class Scheduler;
 
 // The launcher window's one central state: the selection, the search text,
 // the applications the grid shows and shared presentation state. It filters
-// the catalog for the views, launches applications and edits folders. It
-// owns the hidden-items lock and locks it whenever the selection leaves the
-// hidden section.
+// the catalog for the views and launches applications. It owns the
+// hidden-items lock and locks it whenever the selection leaves the hidden
+// section. It forwards no catalog query: readers are handed the catalog
+// (`catalog`) and ask it themselves.
 //
 // Each public operation is one change, as in the catalog: once it has stored
 // everything (and refiltered once, if it needs to), the NOTIFY signal of each
@@ -73,7 +74,7 @@ public:
     };
 
     // Subscribes to the catalog and refilters once. The catalog must outlive the view model.
-    BrimlarkViewModel(AppFinder &appFinder, Services services, QObject *parent = nullptr);
+    BrimlarkViewModel(AppFinder &catalog, Services services, QObject *parent = nullptr);
     ~BrimlarkViewModel() override;
 
     // The main-thread scheduler the views' delayed work goes through.
@@ -81,22 +82,7 @@ public:
     NotificationCenter *notificationCenter() const { return m_notifications; }
     // The lock of the hidden items, which the view model owns.
     HiddenItemsLock *hiddenItemsLock() { return &m_lock; }
-    AppFinder *catalog() const { return &m_appFinder; }
-
-    // The catalog's state as the views read it.
-    const QList<AppItem> &apps() const { return m_appFinder.apps(); }
-    const QList<AppFolder> &folders() const { return m_appFinder.folders(); }
-    // The catalog's folder with that id (a folder value held elsewhere may
-    // be stale).
-    std::optional<AppFolder> folder(const QUuid &id) const { return m_appFinder.folder(id); }
-    bool isScanning() const { return m_appFinder.isScanning(); }
-    const QSet<QString> &hiddenAppPaths() const { return m_appFinder.hiddenAppPaths(); }
-    const QSet<QUuid> &hiddenFolderIDs() const { return m_appFinder.hiddenFolderIDs(); }
-    QList<AppItem> getAppsInFolder(const AppFolder &folder) const
-    {
-        return m_appFinder.getAppsInFolder(folder);
-    }
-    QList<AppFolder> getRootFolders() const { return m_appFinder.getRootFolders(); }
+    AppFinder *catalog() const { return &m_catalog; }
 
     // Published state.
     const std::optional<SidebarSelection> &selection() const { return m_selection; }
@@ -139,10 +125,6 @@ public:
     // The hidden items may be shown: a password is set and they are unlocked.
     bool isHiddenContentShown() const { return m_lock.isSecurityPasswordSet() && m_lock.isUnlocked(); }
 
-    // The catalog's all-applications order; choosing one stores it, also
-    // when it is the current one.
-    AppSortOption allAppsSortOption() const { return m_appFinder.allAppsSortOption(); }
-
     // Filtering and grouping (see CatalogFilter).
     void updateFilteredApps();
     QList<GridItemIdentifier> unifiedGridItems() const { return m_filter.unifiedGridItems(); }
@@ -152,14 +134,17 @@ public:
     void selectSection(SidebarSelection::Kind kind) { setSelection(SidebarSelection(kind)); }
     void selectFolder(const AppFolder &folder) { setSelection(SidebarSelection::ofFolder(folder)); }
 
-    // Launching, folders and visibility. launchApp answers whether the
-    // application could be started; only a started one is added to the
-    // recents and reported.
+    // Launching: answers whether the application could be started; only a
+    // started one is added to the recents and reported.
     bool launchApp(const AppItem &app);
+    // The catalog edits that stay here, because each is one operation with
+    // a change of the view model's own: hiding offers the lock's set-up (it
+    // selects the hidden section while no password is set), and deleting
+    // the selected folder resets the selection to All Apps. Every other
+    // edit is the catalog's, made by the controllers on it.
     void hideAppGlobally(const AppItem &app);
     void hideFolderGlobally(const AppFolder &folder);
     void deleteFolder(const AppFolder &folder);
-    void moveFolderApp(const AppItem &app, const AppItem &target, const AppFolder &folder);
 
 signals:
     void selectionChanged();
@@ -228,8 +213,8 @@ private:
                 publishFilteredApps(filterNow());
             }
         } };
-    AppFinder &m_appFinder;
-    CatalogFilter m_filter { m_appFinder };
+    AppFinder &m_catalog;
+    CatalogFilter m_filter { m_catalog };
     AnalyticsReporter *m_analytics;
     ApplicationLauncher &m_workspace;
     Scheduler &m_scheduler;

@@ -17,7 +17,7 @@ QList<AppFolder> FolderShortcut::matches(const QString &letter) const
     if (letter.isEmpty()) {
         return out;
     }
-    for (const auto &folder : m_viewModel.getRootFolders()) {
+    for (const auto &folder : m_viewModel.catalog()->getRootFolders()) {
         if (folder.name.toLower().startsWith(letter)) {
             out << folder;
         }

@@ -21,7 +21,7 @@ ObjectGraph::ObjectGraph(Options options)
     , m_biometrics(m_options.biometrics ? m_options.biometrics : &m_noBiometrics)
     , m_workspaces(*m_defaults, m_center)
     , m_storage(*m_defaults, m_workspaces, m_center)
-    , m_finder(*m_defaults, m_workspaces, m_center, m_options.clock, m_options.fileDates)
+    , m_catalog(*m_defaults, m_workspaces, m_center, m_options.clock, m_options.fileDates)
 {
 }
 
@@ -48,7 +48,7 @@ BrimlarkViewModel::Services ObjectGraph::viewModelServices()
 BrimlarkViewModel &ObjectGraph::viewModel()
 {
     if (!m_viewModel) {
-        m_viewModel = std::make_unique<BrimlarkViewModel>(m_finder, viewModelServices());
+        m_viewModel = std::make_unique<BrimlarkViewModel>(m_catalog, viewModelServices());
     }
     return *m_viewModel;
 }

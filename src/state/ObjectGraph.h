@@ -59,7 +59,7 @@ public:
     Biometrics &biometrics() const { return *m_biometrics; }
     WorkspaceManager &workspaces() { return m_workspaces; }
     WorkspaceStorage &storage() { return m_storage; }
-    AppFinder &finder() { return m_finder; }
+    AppFinder &catalog() { return m_catalog; }
 
     // Made on the first call (the program makes it once its window is on
     // the way); the same object afterwards.
@@ -80,7 +80,7 @@ private:
     NotificationCenter m_center;
     WorkspaceManager m_workspaces;
     WorkspaceStorage m_storage;
-    AppFinder m_finder;
+    AppFinder m_catalog;
     std::unique_ptr<BrimlarkViewModel> m_viewModel;
 };
 

@@ -18,7 +18,7 @@ GridFixture::GridFixture(const QString &root, QObject *parent)
     , defaults(graph.defaults())
     , center(graph.center())
     , workspaces(graph.workspaces())
-    , finder(graph.finder())
+    , finder(graph.catalog())
     , m_vm(&graph.viewModel())
 {
 }

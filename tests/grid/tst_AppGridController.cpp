@@ -25,6 +25,7 @@ protected:
     AppGridControllerTest()
     {
         grid.setViewModel(&f.vm());
+        grid.setCatalog(&f.finder);
         grid.setHiddenItemsLock(f.vm().hiddenItemsLock());
     }
 

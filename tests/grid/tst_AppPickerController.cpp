@@ -98,6 +98,7 @@ TEST(HiddenSectionController, ListsHiddenFoldersInOrderWhateverTheSearch)
     f.makeFolder(QStringLiteral("Three"));
     HiddenSectionController section;
     section.setViewModel(&f.vm());
+    section.setCatalog(&f.finder);
     f.selectSection(QStringLiteral("hidden"));
     ASSERT_TRUE(f.setPassword(QStringLiteral("pw")));
     EXPECT_TRUE(section.showsEmptyState());

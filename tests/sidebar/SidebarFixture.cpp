@@ -9,7 +9,7 @@ SidebarFixture::SidebarFixture(std::shared_ptr<Defaults> settings)
     , defaults(graph.defaults())
     , center(graph.center())
     , workspaces(graph.workspaces())
-    , finder(graph.finder())
+    , finder(graph.catalog())
     , m_vm(&graph.viewModel())
 {
 }

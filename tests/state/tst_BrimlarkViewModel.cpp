@@ -146,7 +146,7 @@ protected:
     Defaults &defaults = graph.defaults();
     NotificationCenter &center = graph.center();
     WorkspaceManager &workspaces = graph.workspaces();
-    AppFinder &finder = graph.finder();
+    AppFinder &finder = graph.catalog();
     std::unique_ptr<BrimlarkViewModel> vm;
 };
 
@@ -799,7 +799,6 @@ TEST_F(ViewModelTest, MovingAnAppTakesTheTargetsPlace)
     standardCatalog();
     const QList<AppItem> abcd = { byName(QStringLiteral("Alpha")), byName(QStringLiteral("Bravo")),
         byName(QStringLiteral("Charlie")), byName(QStringLiteral("Echo")) };
-    auto &v = makeVm();
     const struct
     {
         int from;
@@ -814,7 +813,7 @@ TEST_F(ViewModelTest, MovingAnAppTakesTheTargetsPlace)
     int n = 0;
     for (const auto &row : rows) {
         const AppFolder folder = makeFolder(QStringLiteral("F%1").arg(n++), abcd);
-        v.moveFolderApp(abcd[row.from], abcd[row.onto], folder);
+        finder.moveFolderApp(abcd[row.from], abcd[row.onto], folder);
         EXPECT_EQ(names(finder.getAppsInFolder(current(folder))), row.expected)
             << row.from << "->" << row.onto;
     }
@@ -828,12 +827,12 @@ TEST_F(ViewModelTest, MovingAnAppTakesTheTargetsPlace)
     }
     test::storeFolders(defaults, workspaces, finder, folders);
     const QString echoBare = current(bare).appURLs[3];
-    v.moveFolderApp(abcd[3], abcd[0], current(bare));
+    finder.moveFolderApp(abcd[3], abcd[0], current(bare));
     EXPECT_EQ(current(bare).appURLs,
         (QStringList { echoBare, abcd[0].urlText(), abcd[1].urlText(), abcd[2].urlText() }));
     // An app outside the folder moves nothing.
     const AppFolder folder = makeFolder(QStringLiteral("Last"), abcd);
-    v.moveFolderApp(byName(QStringLiteral("Foxtrot")), abcd[0], folder);
+    finder.moveFolderApp(byName(QStringLiteral("Foxtrot")), abcd[0], folder);
     EXPECT_THAT(
         names(finder.getAppsInFolder(current(folder))), ElementsAre("Alpha", "Bravo", "Charlie", "Echo"));
 }

@@ -24,7 +24,7 @@ struct ViewModelFixture
     Defaults &defaults = graph.defaults();
     NotificationCenter &center = graph.center();
     WorkspaceManager &workspaces = graph.workspaces();
-    AppFinder &finder = graph.finder();
+    AppFinder &finder = graph.catalog();
     BrimlarkViewModel &vm = graph.viewModel();
     QStringList selections;
 
