@@ -131,12 +131,10 @@ bool ResidualScan::containsWord(const QString &text, const QString &needle)
 bool ResidualScan::startsSelected(const QString &name, const QString &appName,
     const std::optional<QString> &bundleID, const QList<InstalledApp> &otherApps)
 {
-    // A short name is part of too many others' names to choose anything.
-    if (appName.size() < 3) {
-        return false;
-    }
-    const bool ours
-        = (bundleID && name.contains(*bundleID, Qt::CaseInsensitive)) || containsWord(name, appName);
+    // A short name is part of too many others' names to choose anything by
+    // itself; the identifier still does.
+    const bool ours = (bundleID && !bundleID->isEmpty() && name.contains(*bundleID, Qt::CaseInsensitive))
+        || (appName.size() >= 3 && containsWord(name, appName));
     if (!ours) {
         return false;
     }

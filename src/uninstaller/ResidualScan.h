@@ -48,8 +48,9 @@ public:
         const QString &name, const QString &appName, const std::optional<QString> &bundleID);
     // Whether a finding of the name rule starts selected: it names the
     // identifier, or the application's name as a whole word, and no other
-    // installed application's name (a whole word) or identifier. Names
-    // shorter than 3 characters select nothing by themselves.
+    // installed application's name (a whole word) or identifier. A name
+    // shorter than 3 characters selects nothing by itself; the identifier
+    // still does.
     static bool startsSelected(const QString &name, const QString &appName,
         const std::optional<QString> &bundleID, const QList<InstalledApp> &otherApps);
     // needle occurs in text with no letter or digit right before or after it.

@@ -1,6 +1,7 @@
 #include "ScopedVariable.h"
 
 #include "platform/base/Trash.h"
+#include "platform/base/Utf8.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,25 +58,44 @@ protected:
 
 TEST_F(TrashInfo, WritesTheExactInfoTextWithEveryUnsafeByteEscaped)
 {
+    const auto times = [](int n, const char *text) { return QByteArray(text).repeated(n).toStdString(); };
     const struct
     {
         std::string original;
         std::string name;
-        const char *path;
+        std::string path;
     } rows[] = {
         { "/h/Library/Logs/a b%c\nd", "a b%c\nd", "/h/Library/Logs/a%20b%25c%0Ad" },
         { "/h/Library/Preferences/Foo\xff.plist", "Foo\xff.plist", "/h/Library/Preferences/Foo%FF.plist" },
         { "/h/Library/Caches/Ünï-cödé_1.0~x", "Ünï-cödé_1.0~x",
             "/h/Library/Caches/%C3%9Cn%C3%AF-c%C3%B6d%C3%A9_1.0~x" },
+        // Names that leave no room for ".trashinfo" are shortened in the
+        // Trash: whole characters, the extension kept when it is short.
+        { "/h/Library/Logs/" + times(243, "a") + ".log", times(241, "a") + ".log",
+            "/h/Library/Logs/" + times(243, "a") + ".log" },
+        { "/h/Library/Logs/" + times(123, "é") + ".txt", times(120, "é") + ".txt",
+            "/h/Library/Logs/" + times(123, "%C3%A9") + ".txt" },
+        { "/h/Library/Logs/" + times(200, "\xff") + "." + times(50, "b"),
+            times(200, "\xff") + "." + times(44, "b"),
+            "/h/Library/Logs/" + times(200, "%FF") + "." + times(50, "b") },
     };
     for (const auto &row : rows) {
-        std::string error;
-        const std::optional<Trash::Reservation> r = m_trash.reserve(row.original, false, error);
-        ASSERT_TRUE(r) << error;
-        EXPECT_EQ(r->name, row.name);
-        EXPECT_EQ(r->infoPath, m_trash.infoDirectory() + "/" + row.name + ".trashinfo");
-        EXPECT_EQ(read(r->infoPath),
-            QByteArray("[Trash Info]\nPath=") + row.path + "\nDeletionDate=2024-03-05T07:08:09\n");
+        // The second claim of the same item takes a fresh name.
+        for (const bool taken : { false, true }) {
+            std::string error;
+            const std::optional<Trash::Reservation> r = m_trash.reserve(row.original, false, error);
+            ASSERT_TRUE(r) << error;
+            if (taken) {
+                EXPECT_NE(r->name, row.name);
+                EXPECT_EQ(Utf8::isValid(r->name), Utf8::isValid(row.name)) << r->name;
+            } else {
+                EXPECT_EQ(r->name, row.name);
+            }
+            EXPECT_EQ(r->infoPath, m_trash.infoDirectory() + "/" + r->name + ".trashinfo");
+            EXPECT_EQ(read(r->infoPath),
+                QByteArray("[Trash Info]\nPath=") + row.path.c_str()
+                    + "\nDeletionDate=2024-03-05T07:08:09\n");
+        }
     }
 }
 

@@ -16,10 +16,34 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include <dlfcn.h>
+#include <link.h>
 #include <sys/wait.h>
 
 namespace {
+
+// Pins every library loaded now until the process ends. The GL driver that
+// the X11 platform loads is unloaded at exit, before LeakSanitizer looks:
+// what the driver's own globals still held would then read as leaked.
+void keepLoadedLibrariesUntilExit()
+{
+    std::vector<std::string> paths;
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, size_t, void *out) {
+            if (info->dlpi_name && info->dlpi_name[0] == '/') {
+                static_cast<std::vector<std::string> *>(out)->emplace_back(info->dlpi_name);
+            }
+            return 0;
+        },
+        &paths);
+    for (const std::string &path : paths) {
+        // The handle is kept on purpose: its reference holds the library.
+        dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    }
+}
 
 // Draws dark text on white through OpenGL, as the program does on a display,
 // and fails on any pixel with a colour cast.
@@ -47,6 +71,7 @@ TEST(TextAntialiasingChild, DISABLED_Draw)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_EQ(window.rendererInterface()->graphicsApi(), QSGRendererInterface::OpenGL);
     const QImage image = window.grabWindow().convertToFormat(QImage::Format_RGB32);
+    keepLoadedLibrariesUntilExit();
     int inked = 0;
     int tinted = 0;
     for (int y = 0; y < image.height(); ++y) {

@@ -202,7 +202,7 @@ TEST_F(HelperAccount, WorksInTheAccountsHomeAndHandsWhatItMovedToTheAccount)
     EXPECT_FALSE(QFileInfo::exists(lib("Caches/com.acme.foo")));
 }
 
-TEST_F(HelperAccount, AFileWithOtherHardLinksKeepsItsOwnerWhenMoved)
+TEST_F(HelperAccount, AFileWithOtherHardLinksOrOfAnotherAccountKeepsItsOwnerWhenMoved)
 {
     // Another account's file and one of root's, linked into the account's Library.
     const QString theirs = m_tree.file(QStringLiteral("victim/theirs"), 1);
@@ -210,6 +210,12 @@ TEST_F(HelperAccount, AFileWithOtherHardLinksKeepsItsOwnerWhenMoved)
     ASSERT_EQ(chown(QFile::encodeName(theirs).constData(), 5555, 5555), 0);
     const QString item = lib("Application Support/Foo");
     m_tree.file(QStringLiteral("home/Library/Application Support/Foo/own"), 1);
+    // Another account's file, renamed into the item through a shared folder.
+    const QString shared
+        = m_tree.file(QStringLiteral("home/Library/Application Support/Foo/shared/theirs"), 1);
+    for (const QString &path : { QFileInfo(shared).path(), shared }) {
+        ASSERT_EQ(chown(QFile::encodeName(path).constData(), 5555, 5555), 0);
+    }
     ASSERT_EQ(link(QFile::encodeName(roots).constData(),
                   QFile::encodeName(item + QStringLiteral("/linked")).constData()),
         0);
@@ -221,7 +227,9 @@ TEST_F(HelperAccount, AFileWithOtherHardLinksKeepsItsOwnerWhenMoved)
     }
     const std::pair<QString, uid_t> owners[]
         = { { theirs, 5555 }, { roots, 0 }, { m_trashFiles + QStringLiteral("/Foo"), s_account },
-              { m_trashFiles + QStringLiteral("/Foo/own"), s_account } };
+              { m_trashFiles + QStringLiteral("/Foo/own"), s_account },
+              { m_trashFiles + QStringLiteral("/Foo/shared"), 5555 },
+              { m_trashFiles + QStringLiteral("/Foo/shared/theirs"), 5555 } };
     for (const auto &[path, owner] : owners) {
         struct stat st;
         ASSERT_EQ(lstat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();

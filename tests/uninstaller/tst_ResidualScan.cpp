@@ -210,10 +210,12 @@ TEST(ResidualScan, OnlyWhatIsClearlyTheApplicationsStartsSelected)
         { "com.acme.foo.plist", "Foo", QStringLiteral("com.acme.foo"), others, false },
         // A name inside this application's own tells nothing.
         { "Night Sky Data", "Night Sky", std::nullopt, others, true },
-        // Short names choose nothing, not even by identifier.
+        // Short names choose nothing by themselves; the identifier still does.
         { "E Data", "E", std::nullopt, none, false },
-        { "com.e.app.plist", "E", QStringLiteral("com.e.app"), none, false },
         { "Go.plist", "Go", std::nullopt, none, false },
+        { "com.e.app.plist", "E", QStringLiteral("com.e.app"), none, true },
+        { "org.golang.go", "Go", QStringLiteral("org.golang.go"), none, true },
+        { "com.x.app.plist", "X", QStringLiteral("com.x.app"), none, true },
         // A group container holds the whole identifier, or is another application's.
         { "group.org.golang.go", "Go", QStringLiteral("org.golang.go"), none, true, true },
         { "ABCDE12345.org.golang.go", "Go", QStringLiteral("org.golang.go"), none, true, true },

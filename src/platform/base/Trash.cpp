@@ -1,11 +1,16 @@
 #include "platform/base/Trash.h"
 
+#include "platform/base/Utf8.h"
+
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <random>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +19,9 @@ namespace brimlark {
 namespace {
 // Tries before giving up on finding a free name; each uses new random digits.
 constexpr int s_nameAttempts = 16;
+constexpr std::string_view s_infoSuffix = ".trashinfo";
+// A longer "extension" of a name that must be shortened is part of the name.
+constexpr size_t s_longestKeptExtension = 32;
 
 std::string randomTag()
 {
@@ -91,13 +99,39 @@ bool Trash::ensureFolders(std::string &error) const
     return true;
 }
 
-std::string Trash::collisionName(const std::string &name, const std::string &tag)
+std::string Trash::collisionName(const std::string &name, const std::string &tag, size_t limit)
 {
     const size_t dot = name.find_last_of('.');
-    if (dot == std::string::npos || dot == 0 || dot + 1 == name.size()) {
-        return name + "_" + tag;
+    size_t stemEnd = dot == std::string::npos || dot == 0 || dot + 1 == name.size() ? name.size() : dot;
+    const std::string marker = tag.empty() ? std::string() : "_" + tag;
+    // Too long, the stem gives way; an extension too long to keep is cut
+    // with the rest of the name. The tag always stays whole.
+    if (name.size() + marker.size() > limit && name.size() - stemEnd > s_longestKeptExtension) {
+        stemEnd = name.size();
     }
-    return name.substr(0, dot) + "_" + tag + name.substr(dot);
+    const std::string rest = marker + name.substr(stemEnd);
+    size_t cut = std::min(stemEnd, limit - std::min(limit, rest.size()));
+    // Never in the middle of a character of a name that is UTF-8 text.
+    if (cut < stemEnd && Utf8::isValid(name)) {
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) {
+            --cut;
+        }
+    }
+    return name.substr(0, cut) + rest;
+}
+
+size_t Trash::longestName() const
+{
+    // Both the item's name in files/ and that name with ".trashinfo" in
+    // info/ must be names the file system takes.
+    long most = NAME_MAX;
+    for (const std::string &folder : { filesDirectory(), infoDirectory() }) {
+        const long own = pathconf(folder.c_str(), _PC_NAME_MAX);
+        if (own > 0 && own < most) {
+            most = own;
+        }
+    }
+    return size_t(most) - s_infoSuffix.size();
 }
 
 std::string Trash::encodePath(const std::string &path)
@@ -135,13 +169,17 @@ std::optional<Trash::Reservation> Trash::reserve(
     const std::string info
         = "[Trash Info]\nPath=" + encodePath(originalPath) + "\nDeletionDate=" + date + "\n";
 
+    // The name inside the Trash is free (the info holds the original path):
+    // a long one is shortened so that its info file's name fits too.
+    const size_t limit = longestName();
     for (int attempt = 0; attempt < s_nameAttempts; ++attempt) {
-        const std::string candidate = (fresh || attempt > 0) ? collisionName(name, randomTag()) : name;
+        const std::string candidate
+            = collisionName(name, (fresh || attempt > 0) ? randomTag() : std::string(), limit);
         struct stat st;
         if (lstat((filesDirectory() + "/" + candidate).c_str(), &st) == 0) {
             continue;
         }
-        const std::string infoPath = infoDirectory() + "/" + candidate + ".trashinfo";
+        const std::string infoPath = infoDirectory() + "/" + candidate + std::string(s_infoSuffix);
         const int fd = open(infoPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST) {

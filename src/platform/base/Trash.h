@@ -31,17 +31,24 @@ public:
     std::string infoDirectory() const;
 
     // Claims a name for the item at originalPath: its own name, or (when that
-    // is taken, or fresh is asked for) "<stem>_<8 hex digits>[.<extension>]".
+    // is taken, or fresh is asked for) "<stem>_<8 hex digits>[.<extension>]";
+    // either shortened when it leaves no room for the info file's name.
     std::optional<Reservation> reserve(const std::string &originalPath, bool fresh, std::string &error) const;
     // Gives a claimed name back after a move that did not happen.
     void release(const Reservation &reservation) const;
 
-    // "report.log" + "0A1B2C3D" -> "report_0A1B2C3D.log"; no extension, no dot.
-    static std::string collisionName(const std::string &name, const std::string &tag);
+    // "report.log" + "0A1B2C3D" -> "report_0A1B2C3D.log"; no extension, no
+    // dot; an empty tag leaves the name as it is. Past limit bytes the stem
+    // is cut (at a character's start in UTF-8 text), keeping the tag and a
+    // short extension.
+    static std::string collisionName(
+        const std::string &name, const std::string &tag, size_t limit = std::string::npos);
     static std::string encodePath(const std::string &path);
 
 private:
     bool ensureFolders(std::string &error) const;
+    // The longest name in files/ whose info file's name still fits.
+    size_t longestName() const;
 
     std::string m_root;
     Clock m_clock;

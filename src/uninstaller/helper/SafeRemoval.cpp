@@ -429,40 +429,41 @@ int SafeRemoval::openTrash(std::string &reason, int &error) const
 
 void SafeRemoval::handOver(int trash, const std::string &name, const struct stat &moved) const
 {
-    // Moved with administrator rights, the item is still root's: give it,
-    // and everything in it, to the account whose Trash it is now in, so that
-    // emptying or restoring it works. Set-id bits go: nothing in the Trash
-    // runs with anyone else's rights. Folders are given last, after their
-    // contents, so nothing inside can be swapped while this runs; files and
-    // folders are changed through a descriptor of the very object walked.
-    // Only what the move made the account's changes hands: nothing past a
-    // mount (refused before the move; checked again here), and no file that
-    // has other links, which are still someone else's names for it.
+    // Moved with administrator rights, what was root's is still root's: give
+    // it, and everything of root's in it, to the account whose Trash it is
+    // now in, so that emptying or restoring it works. Set-id bits go: nothing
+    // handed over runs with root's rights. Folders are given last, after
+    // their contents, so nothing inside can be swapped while this runs; every
+    // entry is checked and changed through a descriptor of the very object
+    // walked. Only what the move made the account's changes hands: nothing
+    // of another account's (someone who may rename into the item could
+    // otherwise be handed a file of theirs), nothing past a mount (refused
+    // before the move; checked again here), and no file that has other
+    // links, which are still someone else's names for it.
     TreeWalk walk;
     const auto give = [&](int at, const std::string &entry, const struct stat &st) {
-        if (S_ISBLK(st.st_mode) || S_ISCHR(st.st_mode) || (!S_ISDIR(st.st_mode) && st.st_nlink > 1)
+        if (st.st_uid != 0 || S_ISBLK(st.st_mode) || S_ISCHR(st.st_mode)
+            || (!S_ISDIR(st.st_mode) && st.st_nlink > 1)
             || crossing(at, entry, st, moved.st_dev) != Crossing::none) {
-            return; // a device node, a linked file, a mount stay as they are
+            return; // another's, a device node, a linked file, a mount stay as they are
         }
-        if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
-            if (fchownat(at, entry.c_str(), m_account->uid, m_account->gid, AT_SYMLINK_NOFOLLOW) != 0) {
-                walk.fail(entry, "handed over", errno);
-            }
-            return;
-        }
+        // Links, pipes and sockets cannot be opened to be read: a path
+        // descriptor of the entry itself is enough to check and change it.
+        const bool plain = S_ISREG(st.st_mode) || S_ISDIR(st.st_mode);
         const int fd = openat(at, entry.c_str(),
-            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC
-                | (S_ISDIR(st.st_mode) ? O_DIRECTORY : 0));
+            O_NOFOLLOW | O_CLOEXEC
+                | (plain ? O_RDONLY | O_NONBLOCK | O_NOCTTY | (S_ISDIR(st.st_mode) ? O_DIRECTORY : 0)
+                         : O_PATH));
         struct stat now;
         if (fd < 0 || fstat(fd, &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino) {
             walk.fail(entry, "handed over", fd < 0 ? errno : ESTALE);
-        } else if (!S_ISDIR(now.st_mode) && now.st_nlink > 1) {
-            // Linked meanwhile: not the account's alone.
+        } else if (now.st_uid != 0 || (!S_ISDIR(now.st_mode) && now.st_nlink > 1)) {
+            // Given away or linked meanwhile: not root's for the account alone.
         } else {
-            if (fchown(fd, m_account->uid, m_account->gid) != 0) {
+            if (fchownat(fd, "", m_account->uid, m_account->gid, AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW) != 0) {
                 walk.fail(entry, "handed over", errno);
             }
-            if (now.st_mode & (S_ISUID | S_ISGID)) {
+            if (plain && (now.st_mode & (S_ISUID | S_ISGID))) {
                 fchmod(fd, now.st_mode & 07777 & ~mode_t(S_ISUID | S_ISGID));
             }
         }
