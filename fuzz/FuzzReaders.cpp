@@ -7,8 +7,8 @@
 #include "platform/base/BinaryPlistWriter.h"
 #include "platform/base/Defaults.h"
 #include "platform/base/JournalRecord.h"
-#include "platform/base/PlistDepth.h"
 #include "platform/base/PlistReader.h"
+#include "platform/base/UntrustedPlist.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/NotificationCenter.h"
 
@@ -42,7 +42,7 @@ void mustRoundTrip(const DefaultsValue &value)
 void readPropertyList(const std::uint8_t *data, std::size_t size)
 {
     const std::string bytes(reinterpret_cast<const char *>(data), size);
-    PlistDepth::withinLimit(bytes.data(), bytes.size());
+    UntrustedPlist::safeToParse(bytes.data(), bytes.size());
     if (const auto domain = PlistReader::dictionary(bytes)) {
         mustRoundTrip(DefaultsValue(*domain));
     }

@@ -1,7 +1,7 @@
 #include "platform/base/PlistReader.h"
 
-#include "platform/base/PlistDepth.h"
 #include "platform/base/PlistPtr.h"
+#include "platform/base/UntrustedPlist.h"
 #include "platform/base/Utf8.h"
 
 #include <plist/plist.h>
@@ -160,7 +160,7 @@ std::optional<DefaultsValue::Dictionary> PlistReader::dictionary(const std::stri
         return std::nullopt;
     }
     // The parser recurses per level: a hostile file must not get that far.
-    if (!PlistDepth::withinLimit(bytes.data(), bytes.size())) {
+    if (!UntrustedPlist::safeToParse(bytes.data(), bytes.size())) {
         return std::nullopt;
     }
     plist_t root = nullptr;
@@ -178,7 +178,7 @@ std::optional<DefaultsValue::Dictionary> PlistReader::dictionary(const std::stri
 
 std::optional<DefaultsValue> PlistReader::value(const char *bytes, std::size_t size)
 {
-    if (size == 0 || !PlistDepth::withinLimit(bytes, size)) {
+    if (size == 0 || !UntrustedPlist::safeToParse(bytes, size)) {
         return std::nullopt;
     }
     plist_t root = nullptr;

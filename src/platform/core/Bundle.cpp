@@ -1,8 +1,8 @@
 #include "platform/core/Bundle.h"
 
-#include "platform/base/PlistDepth.h"
 #include "platform/base/PlistPtr.h"
 #include "platform/base/RegularFile.h"
+#include "platform/base/UntrustedPlist.h"
 #include "platform/core/PathComponent.h"
 
 #include <QFile>
@@ -94,7 +94,7 @@ void Bundle::readInfo()
     }
     const std::string &bytes = file.bytes;
     if (file.status != RegularFile::Status::Read || bytes.empty()
-        || !PlistDepth::withinLimit(bytes.data(), bytes.size())) {
+        || !UntrustedPlist::safeToParse(bytes.data(), bytes.size())) {
         return;
     }
     plist_t raw = nullptr;

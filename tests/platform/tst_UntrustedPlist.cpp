@@ -1,13 +1,13 @@
 #include "HostileFiles.h"
 
-#include "platform/base/PlistDepth.h"
+#include "platform/base/UntrustedPlist.h"
 
 #include <gtest/gtest.h>
 
 using namespace brimlark;
 using namespace brimlark::test;
 
-TEST(PlistDepth, MeasuresNestingInBothForms)
+TEST(UntrustedPlist, MeasuresNestingInBothForms)
 {
     const QByteArray comment("<!-- <array><array><array> -->");
     struct Case
@@ -17,14 +17,14 @@ TEST(PlistDepth, MeasuresNestingInBothForms)
         bool accepted;
     };
     const Case cases[] = {
-        { "xml at the bound", deeplyNestedXml(PlistDepth::MaxNesting - 1), true },
-        { "xml past the bound", deeplyNestedXml(PlistDepth::MaxNesting + 1), false },
+        { "xml at the bound", deeplyNestedXml(UntrustedPlist::MaxNesting - 1), true },
+        { "xml past the bound", deeplyNestedXml(UntrustedPlist::MaxNesting + 1), false },
         { "xml of megabytes", deeplyNestedXml(250000), false },
         { "tags in comments do not count", comment.repeated(200) + deeplyNestedXml(3), true },
         { "self-closing tags do not nest",
             QByteArray("<plist><array>") + QByteArray("<true/>").repeated(500) + "</array></plist>", true },
-        { "binary at the bound", deeplyNestedBinary(PlistDepth::MaxNesting), true },
-        { "binary past the bound", deeplyNestedBinary(PlistDepth::MaxNesting + 1), false },
+        { "binary at the bound", deeplyNestedBinary(UntrustedPlist::MaxNesting), true },
+        { "binary past the bound", deeplyNestedBinary(UntrustedPlist::MaxNesting + 1), false },
         { "binary of megabytes", deeplyNestedBinary(350000), false },
         { "not a list at all", QByteArray("garbage"), true },
         // The parser takes a single quote for a plain character...
@@ -58,18 +58,18 @@ TEST(PlistDepth, MeasuresNestingInBothForms)
         { "xml integer the parser would read as octal", "<plist><integer>077</integer></plist>", false },
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(PlistDepth::withinLimit(c.document.constData(), size_t(c.document.size())), c.accepted)
+        EXPECT_EQ(UntrustedPlist::safeToParse(c.document.constData(), size_t(c.document.size())), c.accepted)
             << c.name;
     }
 }
 
-TEST(PlistDepth, RefusesBinaryListsThatPointOutsideOrInACycle)
+TEST(UntrustedPlist, RefusesBinaryListsThatPointOutsideOrInACycle)
 {
     const QByteArray cycle = binaryList({ char(0xA1) + bigEndian(1, 4), char(0xA1) + bigEndian(0, 4) });
     const QByteArray outside = binaryList({ char(0xA1) + bigEndian(7, 4) });
     const QByteArray shared
         = binaryList({ char(0xA2) + bigEndian(1, 4) + bigEndian(1, 4), QByteArray(1, char(0x09)) });
-    EXPECT_FALSE(PlistDepth::withinLimit(cycle.constData(), size_t(cycle.size())));
-    EXPECT_FALSE(PlistDepth::withinLimit(outside.constData(), size_t(outside.size())));
-    EXPECT_TRUE(PlistDepth::withinLimit(shared.constData(), size_t(shared.size())));
+    EXPECT_FALSE(UntrustedPlist::safeToParse(cycle.constData(), size_t(cycle.size())));
+    EXPECT_FALSE(UntrustedPlist::safeToParse(outside.constData(), size_t(outside.size())));
+    EXPECT_TRUE(UntrustedPlist::safeToParse(shared.constData(), size_t(shared.size())));
 }
