@@ -8,9 +8,6 @@
 #include "state/BrimlarkViewModel.h"
 #include "views/EnabledStateAccessibility.h"
 
-#include <QFile>
-#include <QMetaEnum>
-
 namespace brimlark {
 
 AppGridController::AppGridController(QObject *parent)
