@@ -6,5 +6,29 @@ import QtQuick.Controls
 // The style's own rows draw a submenu's title as rich text with mnemonics,
 // and an image tag in such a title ends the program on this Qt.
 Menu {
+    id: menu
+
     delegate: PlainMenuItem {}
+
+    // A press outside closes the menu and goes no further (a tile under it
+    // launches nothing): a modal popup's dimmer takes that press, and this
+    // one draws nothing. A modal popup without a dimmer passes the press on.
+    // A cascading submenu stands on the row it opens from and leaves the
+    // menu under it to the pointer.
+    modal: !(parent instanceof MenuItem)
+    Overlay.modal: Item {}
+
+    // Opened by a key, the menu starts on its first entry that can be chosen:
+    // the keyboard, and a screen reader with it, is on an entry at once.
+    onOpened: {
+        if (currentIndex >= 0 || !InputOrigin.lastWasKeyboard())
+            return
+        for (let i = 0; i < count; ++i) {
+            const item = itemAt(i)
+            if (item instanceof MenuItem && item.enabled) {
+                currentIndex = i
+                return
+            }
+        }
+    }
 }
