@@ -38,17 +38,20 @@ public:
     }
 };
 
+// From the application's start: the key that opens the first menu is one
+// to know about, and nothing reads this before a menu is made.
+void watchPresses()
+{
+    QCoreApplication::instance()->installEventFilter(new PressWatcher(QCoreApplication::instance()));
+}
+
 } // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(watchPresses)
 
 InputOrigin::InputOrigin(QObject *parent)
     : QObject(parent)
 {
-    // One watcher for the process, however many engines ask.
-    static bool installed = false;
-    if (!installed && QCoreApplication::instance()) {
-        installed = true;
-        QCoreApplication::instance()->installEventFilter(new PressWatcher(QCoreApplication::instance()));
-    }
 }
 
 bool InputOrigin::lastWasKeyboard()

@@ -26,6 +26,10 @@ Menu {
         for (let i = 0; i < count; ++i) {
             const item = itemAt(i)
             if (item instanceof MenuItem && item.enabled) {
+                // The list moves its rows into itself as it lays them out; a
+                // row moved while it has the keyboard loses it and takes it
+                // back, and a screen reader names the menu's opener between.
+                contentItem.forceLayout()
                 currentIndex = i
                 return
             }

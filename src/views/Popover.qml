@@ -18,15 +18,10 @@ Popup {
     Overlay.modal: Item {}
     focus: true
 
-    // The node is the popup's own item, which only a script reaches: a
-    // Popup is no Item to carry Accessible itself.
-    function nameNode() {
-        if (contentItem && contentItem.parent)
-            contentItem.parent.Accessible.name = title
+    PopupNode {
+        popup: popover
+        name: popover.title
     }
-    onTitleChanged: nameNode()
-    onContentItemChanged: nameNode()
-    Component.onCompleted: nameNode()
 
     function holds(item) {
         for (let p = item; p; p = p.parent) {
