@@ -18,6 +18,10 @@ Menu {
     modal: !(parent instanceof MenuItem)
     Overlay.modal: Item {}
 
+    // A menu opened again (with rows made anew) keeps its list as the place
+    // of the keyboard, which would take it before anything else.
+    onAboutToShow: contentItem.focus = false
+
     // Opened by a key, the menu starts on its first entry that can be chosen:
     // the keyboard, and a screen reader with it, is on an entry at once.
     onOpened: {

@@ -316,9 +316,12 @@ def surfaces_and_menus_open_on_a_named_control(app):
             keyboard.choose("Category")
         if opener:
             keyboard.onto(app, *opener)
+        keyboard.trail = []
         keys("key", key)
         wait_for(menu + " menu with an entry current", lambda: (n := keyboard.node).get_role_name() == "menu item"
                  and n.get_name() and n.get_parent().get_role_name() == "popup menu")
+        # Straight there: the opener is not named again on the way.
+        assert {n.get_role_name() for n in keyboard.trail} == {"menu item"}, (menu, [(n.get_role_name(), n.get_name()) for n in keyboard.trail])
         keys("key", "Escape")
         wait_for("the keyboard back from " + menu + " menu", lambda: keyboard.node.get_role_name() != "menu item")
     keyboard.listener.deregister("object:state-changed:focused")
