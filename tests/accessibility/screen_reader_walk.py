@@ -208,12 +208,11 @@ def review_rows(app):
 
 
 class Keyboard:
-    """The node that last took the keyboard, as a reader follows it, and every
-    node that took it since the listener started."""
+    """Follows the keyboard as a reader does: the node that has it, and every
+    node that took it since `trail` was last emptied."""
 
     def __init__(self):
-        self.node = None
-        self.trail = []
+        self.node, self.trail = None, []
         self.listener = Atspi.EventListener.new(self._heard)
         self.listener.register("object:state-changed:focused")
 
@@ -222,31 +221,28 @@ class Keyboard:
             self.node = event.source
             self.trail.append(event.source)
 
-    def onto(self, app, role, name):
-        """Puts the keyboard on the node: a sidebar row by Shift+Tab and the
-        arrows (only the list's current row takes Tab), anything else at once."""
-        if role != "list item":
-            node = one(app, role, name)
-            Atspi.Component.grab_focus(node)
-            return wait_for("the keyboard on %r" % name, lambda: self.node == node and node)
+    def walk(self, key, role, name):
+        """Presses key(the node with the keyboard) until the keyboard is on the node."""
         for _ in range(30):
             now = self.node
             if now and (now.get_role_name(), now.get_name()) == (role, name):
                 return now
-            keys("key", "Down" if now and now.get_role_name() == role else "shift+Tab")
+            keys("key", key(now))
             wait_for("the keyboard moving on", lambda: self.node != now)
         raise AssertionError("the keyboard never reached %r" % name)
 
-    def choose(self, name):
-        """Down through the open menu to the entry, and Return."""
-        for _ in range(10):
-            if self.node and self.node.get_name() == name:
-                keys("key", "Return")
-                return
-            now = self.node
-            keys("key", "Down")
-            wait_for("the next entry", lambda: self.node != now)
-        raise AssertionError("no entry %r" % name)
+    def onto(self, app, role, name):
+        """A sidebar row by Shift+Tab and the arrows (only the list's current
+        row takes Tab), anything else at once."""
+        if role == "list item":
+            return self.walk(lambda now: "Down" if now and now.get_role_name() == role else "shift+Tab", role, name)
+        node = one(app, role, name)
+        Atspi.Component.grab_focus(node)
+        return wait_for("the keyboard on %r" % name, lambda: self.node == node and node)
+
+    def choose(self, entry):
+        self.walk(lambda now: "Down", "menu item", entry)
+        keys("key", "Return")
 
 
 def ancestors(node):
@@ -302,9 +298,9 @@ def surfaces_and_menus_open_on_a_named_control(app):
             keyboard.choose(entry)
         node = wait_for("the keyboard inside " + title, lambda: (n := keyboard.node) and any(
             (a.get_role_name(), a.get_name()) == ("dialog", title) for a in ancestors(n)) and n)
-        unnamed = [(n.get_role_name(), a.get_role_name()) for n in keyboard.trail + [node]
-                   for a in [n] + list(ancestors(n)) if a.get_role_name() == "dialog" and not a.get_name()]
-        assert node.get_name() and not unnamed, "%s: %s, unnamed on the way: %s" % (title, node.get_role_name(), unnamed)
+        unnamed = [n.get_role_name() for n in keyboard.trail + [node] for a in [n, *ancestors(n)]
+                   if a.get_role_name() == "dialog" and not a.get_name()]
+        assert node.get_name() and not unnamed, "%s: in an unnamed dialog: %s" % (title, unnamed)
         keys("key", "Escape")
         wait_for("the keyboard back from " + title, lambda: not any(
             a.get_role_name() == "dialog" for a in ancestors(keyboard.node)))
@@ -321,7 +317,7 @@ def surfaces_and_menus_open_on_a_named_control(app):
         wait_for(menu + " menu with an entry current", lambda: (n := keyboard.node).get_role_name() == "menu item"
                  and n.get_name() and n.get_parent().get_role_name() == "popup menu")
         # Straight there: the opener is not named again on the way.
-        assert {n.get_role_name() for n in keyboard.trail} == {"menu item"}, (menu, [(n.get_role_name(), n.get_name()) for n in keyboard.trail])
+        assert {n.get_role_name() for n in keyboard.trail} == {"menu item"}, menu
         keys("key", "Escape")
         wait_for("the keyboard back from " + menu + " menu", lambda: keyboard.node.get_role_name() != "menu item")
     keyboard.listener.deregister("object:state-changed:focused")
