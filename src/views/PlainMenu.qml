@@ -6,8 +6,6 @@ import QtQuick.Controls
 // The style's own rows draw a submenu's title as rich text with mnemonics,
 // and an image tag in such a title ends the program on this Qt.
 Menu {
-    id: menu
-
     delegate: PlainMenuItem {}
 
     // A press outside closes the menu and goes no further (a tile under it

@@ -30,8 +30,8 @@ Popup {
         }
         return false
     }
-    // A control that took the keyboard as it appeared (a field to type in)
-    // keeps it.
+    // The first control takes the keyboard, unless one took it as it
+    // appeared (a field to type in).
     onOpened: {
         const window = contentItem.Window.window
         if (!window || holds(window.activeFocusItem))
