@@ -206,9 +206,20 @@ Item {
         id: hover
     }
 
+    // A release that ends a drag is no click. The window system's drag takes
+    // the moves, so the tap sees none beyond its threshold; and in a folder
+    // the dragged tile is moved under the pointer before the release.
+    property bool draggedSincePress: false
+
     TapHandler {
         acceptedButtons: Qt.LeftButton | Qt.RightButton
+        onPressedChanged: {
+            if (pressed)
+                tile.draggedSincePress = false
+        }
         onTapped: (eventPoint, button) => {
+            if (tile.draggedSincePress)
+                return
             if (button === Qt.RightButton)
                 tile.openMenu()
             else
@@ -222,6 +233,7 @@ Item {
         target: null
         onActiveChanged: {
             if (active) {
+                tile.draggedSincePress = true
                 controller.beginDrag()
                 tile.Drag.dragType = Drag.Automatic
                 tile.Drag.supportedActions = Qt.CopyAction | Qt.MoveAction | Qt.LinkAction

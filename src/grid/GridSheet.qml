@@ -40,6 +40,13 @@ Popup {
             dismissed()
     }
 
+    // Its content is a dialog named for what it does: no unnamed one
+    // around it.
+    PopupNode {
+        popup: sheet
+        ignored: true
+    }
+
     background: Rectangle {
         radius: 12
         color: sheet.palette.window

@@ -231,16 +231,16 @@ Item {
                         active = true
                         item.open()
                     }
-                    sourceComponent: Popup {
+                    sourceComponent: Popover {
                         id: popover
                         objectName: "deskToolPopover" + toolButton.index
+                        title: toolButton.modelData.name
                         parent: toolButton
                         x: Math.round((toolButton.width - width) / 2)
                         y: toolButton.height + 6
                         // Kept inside the window.
                         margins: 8
                         padding: 0
-                        focus: true
                         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
                         // What had the keyboard before (the search field, or
                         // the button when Tab took it there) gets it back.
@@ -336,7 +336,7 @@ Item {
             Accessible.onPressAction: sortMenu.open()
             onClicked: sortMenu.open()
 
-            Menu {
+            PlainMenu {
                 id: sortMenu
                 objectName: "sortMenu"
                 y: sortButton.height + 4

@@ -59,6 +59,7 @@ ApplicationWindow {
 
     menuBar: MenuBar {
         objectName: "menuBar"
+        Accessible.name: qsTr("Menu Bar")
 
         CommandMenu {
             objectName: "fileMenu"

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Brimlark.Views
 
 // A modal sheet: a title, a customiser and Cancel / confirm. Escape is
 // Cancel; Return is the confirm button, or the button the keyboard is on;
@@ -26,10 +27,14 @@ Popup {
     width: 320
     padding: 20
 
+    // Assistive technology meets the sheet by its title.
+    PopupNode {
+        popup: sheet
+        name: sheet.title
+    }
+
     contentItem: ColumnLayout {
         spacing: 20
-        Accessible.role: Accessible.Dialog
-        Accessible.name: sheet.title
         Keys.onEscapePressed: sheet.cancelled()
         Keys.onReturnPressed: sheet.confirmed()
         Keys.onEnterPressed: sheet.confirmed()

@@ -19,6 +19,9 @@ class FolderIconPicker : public FolderPickerBase
     Q_PROPERTY(bool isFilled READ isFilled WRITE setFilled NOTIFY isFilledChanged)
     // The name each cell shows and stores, in grid order.
     Q_PROPERTY(QStringList shownNames READ shownNames NOTIFY isFilledChanged)
+    // What each cell is called, in words, in grid order: the same in both
+    // modes, which the Outline / Filled switch tells.
+    Q_PROPERTY(QStringList titles READ titles CONSTANT)
     // The cell showing the folder's icon, or -1.
     Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY selectionChanged)
     Q_PROPERTY(QString folderIcon READ folderIcon NOTIFY selectionChanged)
@@ -29,6 +32,7 @@ public:
     {
         const char16_t *outline;
         const char16_t *filled;
+        const char *title;
     };
     static const QList<Pair> &pairs();
     // Whether the symbol service has a glyph for a name.
@@ -41,6 +45,7 @@ public:
     bool isFilled() const { return m_isFilled; }
     void setFilled(bool filled);
     QStringList shownNames() const;
+    QStringList titles() const;
     QString shownName(int index) const;
     int selectedIndex() const;
     QString folderIcon() const { return folder().icon; }

@@ -97,7 +97,8 @@ ColumnLayout {
                     width: 32
                     height: 32
                     cornerRadius: 8
-                    text: modelData
+                    // Said in words; the symbol's name means little read out.
+                    text: picker.titles[index]
                     chosen: picker.selectedIndex === index
                     viewport: area.contentItem
                     onClicked: picker.choose(cell.index)

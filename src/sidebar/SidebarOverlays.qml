@@ -76,15 +76,15 @@ Item {
 
     // The pickers open beside the row of their folder, moved as far as
     // needed to lie whole inside the window.
-    Popup {
+    Popover {
         id: iconPopover
         objectName: "iconPopover"
+        title: qsTr("Folder Icon")
         padding: 12
         margins: 8
         width: 360
         x: overlays.sidebar.width - 8
         // Takes the keyboard: Tab walks its controls, Escape closes it.
-        focus: true
         onClosed: {
             controller.closeIconPopover()
             overlays.sidebar.restoreFocus()
@@ -97,14 +97,14 @@ Item {
             }
         }
     }
-    Popup {
+    Popover {
         id: colorPopover
         objectName: "colorPopover"
+        title: qsTr("Folder Color")
         padding: 12
         margins: 8
         contentWidth: 200
         x: overlays.sidebar.width - 8
-        focus: true
         onClosed: {
             controller.closeColorPopover()
             overlays.sidebar.restoreFocus()

@@ -109,6 +109,9 @@ Item {
         anchors.top: parent.top
         anchors.bottom: switcher.top
         contentWidth: availableWidth
+        // Nothing scrolls sideways: the style's bar for it would only be a
+        // nameless node for assistive technology.
+        ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
         ScrollBar.vertical: ThinScrollBar {
             objectName: "sidebarScrollBar"
             // A bar of our own is placed by us, not by the style.

@@ -7,4 +7,34 @@ import QtQuick.Controls
 // and an image tag in such a title ends the program on this Qt.
 Menu {
     delegate: PlainMenuItem {}
+
+    // A press outside closes the menu and goes no further (a tile under it
+    // launches nothing): a modal popup's dimmer takes that press, and this
+    // one draws nothing. A modal popup without a dimmer passes the press on.
+    // A cascading submenu stands on the row it opens from and leaves the
+    // menu under it to the pointer.
+    modal: !(parent instanceof MenuItem)
+    Overlay.modal: Item {}
+
+    // A menu opened again (with rows made anew) keeps its list as the place
+    // of the keyboard, which would take it before anything else.
+    onAboutToShow: contentItem.focus = false
+
+    // Opened by a key, the menu starts on its first entry that can be chosen:
+    // the keyboard, and a screen reader with it, is on an entry at once.
+    onOpened: {
+        if (currentIndex >= 0 || !InputOrigin.lastWasKeyboard())
+            return
+        for (let i = 0; i < count; ++i) {
+            const item = itemAt(i)
+            if (item instanceof MenuItem && item.enabled) {
+                // The list moves its rows into itself as it lays them out; a
+                // row moved while it has the keyboard loses it and takes it
+                // back, and a screen reader names the menu's opener between.
+                contentItem.forceLayout()
+                currentIndex = i
+                return
+            }
+        }
+    }
 }

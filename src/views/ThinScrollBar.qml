@@ -7,6 +7,7 @@ ScrollBar {
 
     padding: 1
     minimumSize: 0.1
+    Accessible.name: vertical ? qsTr("Vertical Scroll Bar") : qsTr("Horizontal Scroll Bar")
 
     contentItem: Rectangle {
         implicitWidth: 4

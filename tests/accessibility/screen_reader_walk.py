@@ -207,6 +207,125 @@ def review_rows(app):
     press(one(app, "push button", "Cancel"))
 
 
+class Keyboard:
+    """Follows the keyboard as a reader does: the node that has it, and every
+    node that took it since `trail` was last emptied."""
+
+    def __init__(self):
+        self.node, self.trail = None, []
+        self.listener = Atspi.EventListener.new(self._heard)
+        self.listener.register("object:state-changed:focused")
+
+    def _heard(self, event):
+        if event.detail1 == 1:
+            self.node = event.source
+            self.trail.append(event.source)
+
+    def walk(self, key, role, name):
+        """Presses key(the node with the keyboard) until the keyboard is on the node."""
+        for _ in range(30):
+            now = self.node
+            if now and (now.get_role_name(), now.get_name()) == (role, name):
+                return now
+            keys("key", key(now))
+            wait_for("the keyboard moving on", lambda: self.node != now)
+        raise AssertionError("the keyboard never reached %r" % name)
+
+    def onto(self, app, role, name):
+        """A sidebar row by Shift+Tab and the arrows (only the list's current
+        row takes Tab), anything else at once."""
+        if role == "list item":
+            return self.walk(lambda now: "Down" if now and now.get_role_name() == role else "shift+Tab", role, name)
+        node = one(app, role, name)
+        Atspi.Component.grab_focus(node)
+        return wait_for("the keyboard on %r" % name, lambda: self.node == node and node)
+
+    def choose(self, entry):
+        self.walk(lambda now: "Down", "menu item", entry)
+        keys("key", "Return")
+
+
+def ancestors(node):
+    for _ in range(60):
+        node = node.get_parent()
+        if node is None:
+            return
+        yield node
+
+
+# Each popover and sheet opened by keys from the control that opens it (a
+# folder picker through its row's menu): the keyboard lands on a named control
+# inside, the popover is named after its tool, and no dialog around it, nor
+# around anything that took the keyboard on the way, is unnamed.
+SURFACES = [
+    ("Color Picker", ("push button", "Color Picker"), "space", None),
+    ("Measure", ("push button", "Measure"), "space", None),
+    ("QR Generator", ("push button", "QR Generator"), "space", None),
+    ("Sticky Notes", ("push button", "Sticky Notes"), "space", None),
+    ("Code Snippets", ("push button", "Code Snippets"), "space", None),
+    ("Folder Color", ("list item", "Work"), "Menu", "Change Color..."),
+    ("Folder Icon", ("list item", "Work"), "Menu", "Change Icon..."),
+    ("Create Folder", ("push button", "New Folder"), "space", None),
+    ("Add Apps", ("push button", "Add Apps"), "space", None),
+]
+
+# Each menu opened by keys: an entry has the keyboard at once. The last is a
+# card's, which the grid shows once sorted by category.
+MENUS = [
+    ("Sort", ("push button", "Sort"), "space"),
+    ("a tile's", ("push button", "Atlas Maps"), "shift+F10"),
+    ("a folder row's", ("list item", "Work"), "Menu"),
+    ("the switcher's", ("push button", "Default"), "space"),
+    ("the menu bar's", None, "F10"),
+    ("a card's", ("push button", "Work"), "Menu"),
+]
+
+
+def surfaces_and_menus_open_on_a_named_control(app):
+    keys("key", "ctrl+k", "ctrl+a", "BackSpace")
+    press(one(app, "push button", "New Folder"))
+    wait_for("the folder name field", lambda: find(app, "text", "Folder Name"))
+    keys("type", "--delay", "30", "Work")
+    keys("key", "Return")
+    # In the folder, whose toolbar offers "Add Apps".
+    press(one(app, "list item", "Work"))
+    keyboard = Keyboard()
+    for title, opener, key, entry in SURFACES:
+        keyboard.onto(app, *opener)
+        keyboard.trail = []
+        keys("key", key)
+        if entry:
+            keyboard.choose(entry)
+        node = wait_for("the keyboard inside " + title, lambda: (n := keyboard.node) and any(
+            (a.get_role_name(), a.get_name()) == ("dialog", title) for a in ancestors(n)) and n)
+        unnamed = [n.get_role_name() for n in keyboard.trail + [node] for a in [n, *ancestors(n)]
+                   if a.get_role_name() == "dialog" and not a.get_name()]
+        assert node.get_name() and not unnamed, "%s: in an unnamed dialog: %s" % (title, unnamed)
+        keys("key", "Escape")
+        wait_for("the keyboard back from " + title, lambda: not any(
+            a.get_role_name() == "dialog" for a in ancestors(keyboard.node)))
+    press(one(app, "list item", "All Apps"))
+    for menu, opener, key in MENUS:
+        if menu == "a card's":
+            keyboard.onto(app, "push button", "Sort")
+            keys("key", "space")
+            keyboard.choose("Category")
+        if opener:
+            keyboard.onto(app, *opener)
+        keyboard.trail = []
+        keys("key", key)
+        wait_for(menu + " menu with an entry current", lambda: (n := keyboard.node).get_role_name() == "menu item"
+                 and n.get_name() and n.get_parent().get_role_name() == "popup menu")
+        # Straight there: the opener is not named again on the way.
+        assert {n.get_role_name() for n in keyboard.trail} == {"menu item"}, menu
+        keys("key", "Escape")
+        wait_for("the keyboard back from " + menu + " menu", lambda: keyboard.node.get_role_name() != "menu item")
+    keyboard.listener.deregister("object:state-changed:focused")
+    # The bar and the scroll bars say what they are too.
+    one(app, "menu bar", "Menu Bar")
+    assert all(n.get_name() for n in find(app, "scroll bar")), "a scroll bar without a name"
+
+
 def main():
     binary, generator = sys.argv[1], sys.argv[2]
     with tempfile.TemporaryDirectory(prefix="brimlark-walk.") as work:
@@ -218,6 +337,7 @@ def main():
             review_rows(program.app)
             keys("key", "Escape")
             lock_screens(program)
+            surfaces_and_menus_open_on_a_named_control(program.app)
         finally:
             program.end()
     print("the walk read every screen")

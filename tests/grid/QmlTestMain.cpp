@@ -4,6 +4,7 @@
 
 #include "GridFixture.h"
 #include "QmlTestSetup.h"
+#include "ToolsFixture.h"
 #include "support/AccessibleTree.h"
 
 #include <QAccessible>
@@ -25,6 +26,9 @@ public:
         : FixtureFactory([] { return new GridFixture; }, engine)
     {
     }
+
+    // Desk tools for the toolbar (`deskTools.entries`), owned by the test.
+    Q_INVOKABLE QObject *tools() const { return ownedByTest(new ToolsFixture); }
 
     // What a paste brings.
     Q_INVOKABLE void setClipboardText(const QString &text) const

@@ -231,6 +231,22 @@ TEST_F(MainWindowTest, OffersTheFileAndLibraryMenus)
     EXPECT_EQ(menuTexts(fileMenu, shortcut), (QStringList { u"Ctrl+K"_qs, u"Ctrl+Q"_qs }));
     EXPECT_EQ(menuTexts(libraryMenu, shortcut),
         (QStringList { u"Ctrl+1"_qs, u"Ctrl+2"_qs, u"Ctrl+3"_qs, u"Ctrl+4"_qs }));
+
+    // A click on another title of the bar opens that menu; a click outside
+    // only closes it ("New Folder" under it opens no sheet).
+    const auto centre = [](QObject *item) {
+        auto *i = qobject_cast<QQuickItem *>(item);
+        return i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint();
+    };
+    QQuickItem *libraryTitle = nullptr;
+    QMetaObject::invokeMethod(menuBar, "itemAt", Q_RETURN_ARG(QQuickItem *, libraryTitle), Q_ARG(int, 1));
+    ASSERT_NE(libraryTitle, nullptr);
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre(libraryTitle));
+    EXPECT_TRUE(test::waitUntil([&] { return libraryMenu->property("opened").toBool(); }));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre(child(window, "newFolderButton")));
+    EXPECT_TRUE(test::waitUntil([&] { return !libraryMenu->property("visible").toBool(); }));
+    QObject *sidebar = child(window, "sidebarView");
+    EXPECT_FALSE(sidebar->property("controller").value<QObject *>()->property("showingAddFolder").toBool());
 }
 
 TEST_F(MainWindowTest, TheWindowIsTitledAfterTheSelectedSection)

@@ -236,8 +236,8 @@ TEST_F(SidebarAccessibilityTest, TheChosenSwatchAndIconAreChecked)
     EXPECT_FALSE(checkedOf(nodes, "Blue"));
     trigger(SidebarController::FolderAction::changeIcon, work);
     nodes = treeWith("iconPopover");
-    EXPECT_TRUE(checkedOf(nodes, "house"));
-    EXPECT_FALSE(checkedOf(nodes, "folder"));
+    EXPECT_TRUE(checkedOf(nodes, "House"));
+    EXPECT_FALSE(checkedOf(nodes, "Folder"));
     // The mode is a pair of toggles.
     EXPECT_TRUE(checkedOf(nodes, "Outline", QAccessible::CheckBox));
     EXPECT_FALSE(checkedOf(nodes, "Filled", QAccessible::CheckBox));
@@ -276,15 +276,15 @@ TEST_F(SidebarAccessibilityTest, OnlyRowsAndCellsOnScreenAreInTheTree)
 
     trigger(SidebarController::FolderAction::changeIcon, fixture.makeFolder(QStringLiteral("Work")));
     nodes = treeWith("iconPopover");
-    EXPECT_TRUE(node(nodes, QAccessible::RadioButton, QStringLiteral("folder")));
-    EXPECT_FALSE(node(nodes, QAccessible::RadioButton, QStringLiteral("cube")));
+    EXPECT_TRUE(node(nodes, QAccessible::RadioButton, QStringLiteral("Folder")));
+    EXPECT_FALSE(node(nodes, QAccessible::RadioButton, QStringLiteral("Cube")));
     // So are the cells made anew by the other mode.
     QQuickItem *filled = find(QStringLiteral("iconModeFilled"));
     ASSERT_TRUE(filled);
     QMetaObject::invokeMethod(filled, "clicked");
     nodes = tree();
-    EXPECT_TRUE(node(nodes, QAccessible::RadioButton, QStringLiteral("folder.fill")));
-    EXPECT_FALSE(node(nodes, QAccessible::RadioButton, QStringLiteral("cube.fill")));
+    EXPECT_TRUE(node(nodes, QAccessible::RadioButton, QStringLiteral("Folder")));
+    EXPECT_FALSE(node(nodes, QAccessible::RadioButton, QStringLiteral("Cube")));
 }
 
 } // namespace

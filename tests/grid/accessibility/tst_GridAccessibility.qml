@@ -282,7 +282,8 @@ TestCase {
     }
 
     // The toolbar's own buttons by Tab: "Clear Search" hands the keyboard
-    // back to the field, "Sort" opens its menu, where Down and Return choose.
+    // back to the field, "Sort" opens its menu on its first option, where
+    // Down and Return choose.
     function test_theToolbarsButtonsByTab() {
         fixture.publish(["Alpha", "Beta"])
         const grid = makeGrid()
@@ -299,7 +300,6 @@ TestCase {
         keyClick(Qt.Key_Space)
         const menu = findChild(grid, "sortMenu")
         tryCompare(menu, "opened", true)
-        keyClick(Qt.Key_Down)
         keyClick(Qt.Key_Down)
         keyClick(Qt.Key_Return)
         tryCompare(menu, "visible", false)

@@ -194,6 +194,71 @@ TestCase {
         compare(layoutItem(grid).objectName, "emptyFolderView")
     }
 
+    // A click that closes a menu or popover, and the release that ends a
+    // drag, act on nothing else: no tile launches.
+    function test_aClickClosingASurfaceOrEndingADragLaunchesNothing_data() {
+        const tile = (g, i) => layoutItem(g).itemAtIndex(i).tile
+        const outside = (open, surface) => g => {
+            open(g)
+            tryVerify(() => surface(g) && surface(g).opened)
+            const shown = surface(g)
+            mouseClick(tile(g, 2), 40, 40)
+            tryVerify(() => !shown.visible)
+        }
+        const tool = i => ({ tag: "desk tool " + i, act: outside(g => mouseClick(findChild(g, "deskToolButton" + i)),
+                                                            g => findChild(findChild(g, "deskToolButton" + i), "deskToolPopover" + i)) })
+        return [
+            { tag: "tile menu", act: outside(g => mouseClick(tile(g, 0), 40, 40, Qt.RightButton), g => tile(g, 0).openedMenu) },
+            { tag: "sort menu", act: outside(g => mouseClick(findChild(g, "sortButton")), g => findChild(g, "sortMenu")) },
+            tool(0), tool(1), tool(2), tool(3), tool(4),
+            // Onto the next tile; the hover move swaps them under the pointer.
+            { tag: "drag in a folder", act: g => {
+                fixture.selectFolder("Work")
+                waitForItemPolished(layoutItem(g))
+                const [a, b] = [tile(g, 0), tile(g, 1)]
+                dragAsTheWindowSystemDoes(a, b, () => {
+                    layoutItem(g).drops.tileTargeted(true, b.app.id, [a.app.urlText])
+                    fixture.advance(150)
+                    layoutItem(g).forceLayout()
+                })
+                compare(fixture.folderMembers("Work"), ["Bravo", "Alpha", "Charlie"])
+            } },
+            { tag: "drag in a folder's panel", act: g => {
+                g.controller.expandedFolderID = fixture.makeFolder("Panel", ["Alpha", "Bravo"]).idText
+                tryCompare(findChild(g, "categoryPanel"), "opacity", 1)
+                const a = findChild(findChild(g, "categoryPanel"), "appTile")
+                dragAsTheWindowSystemDoes(a, a, () => {})
+                verify(g.controller.expandedFolderID !== undefined)
+            } },
+        ]
+    }
+
+    function test_aClickClosingASurfaceOrEndingADragLaunchesNothing(data) {
+        fixture.publish(["Alpha", "Bravo", "Charlie"])
+        fixture.makeFolder("Work", ["Alpha", "Bravo", "Charlie"])
+        const tools = GridTest.tools()
+        const grid = createTemporaryObject(gridComponent, test, { "viewModel": fixture.viewModel,
+                                                                  "deskTools": tools.deskTools.entries })
+        waitForItemPolished(layoutItem(grid))
+        data.act(grid)
+        compare(fixture.launched, [])
+    }
+
+    // The window system's drag takes every move, and its release comes
+    // while it runs, over the tile the drag began on.
+    function dragAsTheWindowSystemDoes(from, onto, whileDragging) {
+        const start = from.mapToItem(test, 40, 40)
+        const end = onto.mapToItem(test, 70, 40)
+        const release = () => {
+            whileDragging()
+            mouseRelease(test, end.x, end.y)
+        }
+        from.Drag.dragStarted.connect(release)
+        mousePress(test, start.x, start.y)
+        mouseMove(test, end.x, end.y)
+        from.Drag.dragStarted.disconnect(release)
+    }
+
     function test_theUninstallerSheetOpensForTheChosenApplication() {
         fixture.publish(["Alpha"])
         const grid = makeGrid()

@@ -134,6 +134,29 @@ TestCase {
         tryVerify(() => !surface.visible)
     }
 
+    // A click outside a menu or picker closes it and goes no further.
+    function test_aClickOutsideASurfaceOnlyClosesIt_data() {
+        const picker = (action, name) => t => {
+            t.sidebar.controller.triggerMenu(action, t.folder)
+            return findChild(t.sidebar, name)
+        }
+        return [
+            { tag: "folder menu", open: t => openFolderMenu(t, "Work") },
+            { tag: "workspace menu", open: t => openWorkspaceMenu(t) },
+            { tag: "colour picker", open: picker(SidebarController.FolderAction.changeColor, "colorPopover") },
+            { tag: "icon picker", open: picker(SidebarController.FolderAction.changeIcon, "iconPopover") },
+        ]
+    }
+    function test_aClickOutsideASurfaceOnlyClosesIt(data) {
+        const t = makeSidebar()
+        t.folder = t.fixture.makeFolder("Work", "")
+        const surface = data.open(t)
+        settled(surface)
+        mouseClick(under, 600, 300)
+        tryVerify(() => !surface.visible)
+        compare(under.taps, 0)
+    }
+
     // A menu's rows take their clicks too.
     function test_pressInAMenuStaysThere() {
         const t = makeSidebar()
