@@ -105,6 +105,14 @@ public:
     }
 
 protected:
+    // The role the item's Accessible attached object names, else `fallback`.
+    QAccessible::Role attachedRole(QAccessible::Role fallback) const
+    {
+        const QVariant role = attachedValue(item(), "role");
+        return role.isValid() && role.toInt() != QAccessible::NoRole ? QAccessible::Role(role.toInt())
+                                                                     : fallback;
+    }
+
     // The states every item of ours reports alike.
     QAccessible::State placeState() const
     {
@@ -132,12 +140,7 @@ public:
                                                     : QAccessibleObject::interface_cast(type);
     }
 
-    QAccessible::Role role() const override
-    {
-        const QVariant role = attachedValue(item(), "role");
-        return role.isValid() && role.toInt() != QAccessible::NoRole ? QAccessible::Role(role.toInt())
-                                                                     : QAccessible::Button;
-    }
+    QAccessible::Role role() const override { return attachedRole(QAccessible::Button); }
     QAccessible::State state() const override
     {
         QAccessible::State state = placeState();
@@ -380,12 +383,7 @@ public:
         return all;
     }
 
-    QAccessible::Role role() const override
-    {
-        const QVariant role = attachedValue(item(), "role");
-        return role.isValid() && role.toInt() != QAccessible::NoRole ? QAccessible::Role(role.toInt())
-                                                                     : QAccessible::List;
-    }
+    QAccessible::Role role() const override { return attachedRole(QAccessible::List); }
     QAccessible::State state() const override
     {
         QAccessible::State state = placeState();
