@@ -4,7 +4,6 @@
 #include "platform/base/Trash.h"
 #include "platform/core/Bundle.h"
 #include "uninstaller/ResidualScan.h"
-#include "uninstaller/helper/SafeRemoval.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -97,14 +96,8 @@ TEST(ResidualScan, UnusableIdentifiersAndEmptyNamesMatchNothing)
     const std::optional<QString> ids[] = { std::nullopt, QString(), QStringLiteral("."), QStringLiteral(".."),
         QStringLiteral("a/b"), QStringLiteral("../Caches"), QStringLiteral("com acme"),
         QStringLiteral("com.acme.foo\n"), QStringLiteral("\ncom.acme.foo") };
-    const QStringList folders = [&] {
-        QStringList list;
-        for (const std::string &f :
-            SafeRemoval::residualFolders(tree.home().toStdString(), tree.root().toStdString())) {
-            list.append(QString::fromStdString(f));
-        }
-        return list;
-    }();
+    // The folders the scan reads are the ones the root helper removes below.
+    const QStringList folders = ResidualScan::foldersRead(tree.home(), tree.root());
     for (const auto &id : ids) {
         AppUninstallerScanner scanner(services(tree, id));
         ASSERT_TRUE(test::scanAndWait(scanner, QStringLiteral("Foo"), bundle));

@@ -216,16 +216,6 @@ std::string SafeRemoval::accountTrashFiles(const std::string &home)
     return (base == "/" ? std::string() : base) + "/.local/share/Trash/files";
 }
 
-std::vector<std::string> SafeRemoval::residualFolders(const std::string &home, const std::string &systemRoot)
-{
-    std::vector<std::string> out;
-    for (const ResidualFolderPlace &f : s_residualFolders) {
-        const std::string &base = f.inHome ? home : systemRoot;
-        out.push_back((base == "/" ? std::string() : base) + "/" + f.relative);
-    }
-    return out;
-}
-
 bool SafeRemoval::permits(const std::string &path) const
 {
     Anchor anchor;

@@ -51,10 +51,6 @@ public:
     // clears the environment).
     static std::string accountTrashFiles(const std::string &home);
 
-    // The Library folders the residual scan lists; a finding there must be a
-    // direct child of one of them.
-    static std::vector<std::string> residualFolders(const std::string &home, const std::string &systemRoot);
-
     // Whether the path is something this class would touch (checks the text only).
     bool permits(const std::string &path) const;
 
