@@ -97,14 +97,12 @@ void AppGridController::refresh()
     const auto state = GridPane::state(in);
     const auto layout = GridPane::layout(in);
     const bool translucent = GridPane::usesTranslucentBackground(m_lightAppearance, in.selection);
-    // Titled after the selected folder as the catalog has it now; the
-    // content's key stays the selection's, so a rename or a reorder inside
-    // the folder does not build the content anew under a drag.
-    std::optional<SidebarSelection> shown = in.selection;
-    if (const auto folder = viewModel() ? viewModel()->selectedFolder() : std::nullopt) {
-        shown = SidebarSelection::ofFolder(*folder);
-    }
-    const QString title = GridPane::navigationTitle(shown);
+    // Titled as the view model titles the selection (a folder by the
+    // catalog's name of it now); the content's key stays the selection's, so
+    // a rename or a reorder inside the folder does not build the content anew
+    // under a drag.
+    const QString title
+        = in.selection ? viewModel()->selectionTitle() : GridPane::navigationTitle(in.selection);
     const QString key = GridPane::identityKey(in.selection, in.sortOption);
     const bool folder = in.selection && in.selection->is(SidebarSelection::Kind::folder);
     if (state == m_state && layout == m_layout && translucent == m_translucent && title == m_title
