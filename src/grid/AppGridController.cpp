@@ -59,8 +59,19 @@ void AppGridController::setHiddenItemsLock(HiddenItemsLock *lock)
 {
     // The view model passes the lock's changes on as changed(), which refreshes.
     if (rebindHandedObject(*this, m_lock, lock)) {
+        if (m_lock) {
+            // A hidden folder's panel goes with the hidden content, and does
+            // not come back when it shows again.
+            connect(m_lock, &HiddenItemsLock::contentShownChanged, this, [this] {
+                if (!m_lock->contentShown() && m_expandedFolderID && isHiddenFolder(*m_expandedFolderID)) {
+                    setExpandedFolder(std::nullopt);
+                }
+                emit overlayChanged();
+            });
+        }
         emit hiddenItemsLockChanged();
         refresh();
+        emit overlayChanged();
     }
 }
 
@@ -86,7 +97,7 @@ GridPane::Inputs AppGridController::inputs() const
     in.isScanning = catalog() && catalog()->isScanning();
     in.catalogEmpty = !catalog() || catalog()->apps().isEmpty();
     in.isSecurityPasswordSet = m_lock && m_lock->isSecurityPasswordSet();
-    in.isHiddenUnlocked = m_lock && m_lock->isUnlocked();
+    in.hiddenContentShown = m_lock && m_lock->contentShown();
     in.sortOption = catalog() ? catalog()->allAppsSortOption() : AppSortOption::nameAscending;
     return in;
 }
@@ -224,11 +235,11 @@ void AppGridController::setExpandedCategory(const std::optional<QString> &name)
 AppGridController::Overlay AppGridController::overlay() const
 {
     Overlay out;
-    // Only over the content: a lock screen hides what a panel would list.
-    if (!viewModel() || !catalog() || m_state != GridPane::State::content) {
+    if (!viewModel() || !catalog()) {
         return out;
     }
-    if (m_expandedFolderID) {
+    // A hidden folder shows only while the lock shows the hidden content.
+    if (m_expandedFolderID && (!isHiddenFolder(*m_expandedFolderID) || (m_lock && m_lock->contentShown()))) {
         if (const auto folder = catalog()->folder(*m_expandedFolderID)) {
             out.kind = Overlay::Kind::folder;
             out.title = folder->name;
@@ -250,6 +261,11 @@ AppGridController::Overlay AppGridController::overlay() const
         }
     }
     return out;
+}
+
+bool AppGridController::isHiddenFolder(const QUuid &id) const
+{
+    return catalog() && catalog()->hiddenFolderIDs().contains(id);
 }
 
 QString AppGridController::overlayTitle() const

@@ -115,8 +115,10 @@ public:
         QList<AppItem> apps;
         std::optional<AppFolder> folder;
     };
-    // The opened folder when the catalog still has it, else the opened
-    // category when the grouping has it, else nothing.
+    // The opened folder when the catalog still has it (a hidden one only
+    // while the lock shows the hidden content), else the opened category
+    // when the grouping (the view model's filtered applications) has it,
+    // else nothing.
     Overlay overlay() const;
     OverlayKind overlayKind() const { return overlay().kind; }
     QString overlayTitle() const;
@@ -153,6 +155,7 @@ protected:
 private:
     void refresh();
     void syncTiles();
+    bool isHiddenFolder(const QUuid &id) const;
 
     QPointer<HiddenItemsLock> m_lock;
     bool m_lightAppearance = true;

@@ -49,7 +49,7 @@ GridPane::State GridPane::state(const Inputs &in)
         if (!in.isSecurityPasswordSet) {
             return State::setupHiddenLock;
         }
-        if (!in.isHiddenUnlocked) {
+        if (!in.hiddenContentShown) {
             return State::unlockHidden;
         }
     }

@@ -32,8 +32,10 @@ public:
         bool filteredAppsEmpty = true;
         bool isScanning = false;
         bool catalogEmpty = true;
+        // Which lock screen the hidden section shows: the set-up one without
+        // a password, the unlock one while the lock keeps its content hidden.
         bool isSecurityPasswordSet = false;
-        bool isHiddenUnlocked = false;
+        bool hiddenContentShown = false;
         AppSortOption sortOption = AppSortOption::nameAscending;
     };
 

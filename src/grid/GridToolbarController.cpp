@@ -298,7 +298,7 @@ bool GridToolbarController::focusRequestAllowed(const QQuickItem *leaving) const
         || !viewModel()->selection()->is(SidebarSelection::Kind::hidden)) {
         return true;
     }
-    return m_lock && m_lock->isSecurityPasswordSet() && m_lock->isUnlocked();
+    return m_lock && m_lock->contentShown();
 }
 
 bool GridToolbarController::interfaceBusy(bool countEditors, const QQuickItem *leaving) const

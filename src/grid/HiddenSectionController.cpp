@@ -26,23 +26,11 @@ void HiddenSectionController::refresh()
         card.present = true;
         card.title = folder.name;
         card.folder = folder;
-        card.apps = catalog()->getAppsInFolder(folder);
+        card.apps = catalog() ? catalog()->getAppsInFolder(folder) : QList<AppItem>();
         cards << card;
     }
     m_folderCards.setCards(cards);
     emit contentChanged();
-}
-
-QList<AppFolder> HiddenSectionController::hiddenFolders(
-    const QList<AppFolder> &folders, const QSet<QUuid> &hiddenIDs)
-{
-    QList<AppFolder> out;
-    for (const auto &folder : folders) {
-        if (hiddenIDs.contains(folder.id)) {
-            out << folder;
-        }
-    }
-    return out;
 }
 
 void HiddenSectionController::setHiddenItemsLock(HiddenItemsLock *lock)
@@ -54,7 +42,7 @@ void HiddenSectionController::setHiddenItemsLock(HiddenItemsLock *lock)
 
 QList<AppFolder> HiddenSectionController::hiddenFolders() const
 {
-    return catalog() ? hiddenFolders(catalog()->folders(), catalog()->hiddenFolderIDs()) : QList<AppFolder>();
+    return viewModel() ? viewModel()->hiddenFolders() : QList<AppFolder>();
 }
 
 bool HiddenSectionController::showsHiddenApps() const

@@ -15,8 +15,9 @@ namespace brimlark {
 
 // What the unlocked hidden section lists: the folders hidden globally (in
 // the catalog's folder order, never narrowed by the search) and whether
-// nothing at all is hidden. The hidden applications are the view model's
-// filtered applications.
+// nothing at all is hidden. Both the folders and the applications are what
+// the view model publishes, which is nothing while the lock keeps the
+// content from showing.
 class HiddenSectionController : public CatalogClient
 {
     Q_OBJECT
@@ -36,8 +37,6 @@ public:
     HiddenItemsLock *hiddenItemsLock() const { return m_lock; }
     void setHiddenItemsLock(HiddenItemsLock *lock);
 
-    // A hidden id naming no folder of the active workspace is left out.
-    static QList<AppFolder> hiddenFolders(const QList<AppFolder> &folders, const QSet<QUuid> &hiddenIDs);
     QList<AppFolder> hiddenFolders() const;
     bool showsHiddenApps() const;
     bool showsEmptyState() const;

@@ -69,6 +69,7 @@ void BrimlarkViewModel::announce(unsigned touched)
             { HiddenUnlocked, &BrimlarkViewModel::isHiddenUnlockedChanged },
             { FilteredApps, &BrimlarkViewModel::filteredAppsChanged },
             { GroupedApps, &BrimlarkViewModel::groupedAppsByCategoryChanged },
+            { HiddenFolders, &BrimlarkViewModel::hiddenFoldersChanged },
             { Refilter, &BrimlarkViewModel::refiltered },
         },
         &BrimlarkViewModel::changed);
@@ -115,7 +116,7 @@ std::optional<AppFolder> BrimlarkViewModel::selectedFolder() const
 
 QList<AppItem> BrimlarkViewModel::filterNow() const
 {
-    if (hiddenSelected() && !isHiddenContentShown()) {
+    if (hiddenSelected() && !hiddenContentShown()) {
         return {};
     }
     return m_filter.apps(m_selection, m_searchQuery);
@@ -139,6 +140,16 @@ void BrimlarkViewModel::publishFilteredApps(QList<AppItem> result)
     m_filteredApps = std::move(result);
     m_groupedAppsByCategory.reset();
     touch(FilteredApps | GroupedApps);
+}
+
+void BrimlarkViewModel::publishHiddenFolders(QList<AppFolder> folders)
+{
+    if (std::equal(folders.cbegin(), folders.cend(), m_hiddenFolders.cbegin(), m_hiddenFolders.cend(),
+            [](const AppFolder &a, const AppFolder &b) { return a.sameDetails(b); })) {
+        return;
+    }
+    m_hiddenFolders = std::move(folders);
+    touch(HiddenFolders);
 }
 
 const QHash<QString, QList<AppItem>> &BrimlarkViewModel::groupedAppsByCategory() const

@@ -122,8 +122,10 @@ public:
     // The selected folder as the catalog has it now (the selection keeps the
     // copy it was made with); none when no folder is selected or it is gone.
     std::optional<AppFolder> selectedFolder() const;
-    // The hidden items may be shown: a password is set and they are unlocked.
-    bool isHiddenContentShown() const { return m_lock.isSecurityPasswordSet() && m_lock.isUnlocked(); }
+    // The folders the hidden section lists, in the catalog's order: none
+    // unless it is selected and the lock shows its content, as with its
+    // applications.
+    const QList<AppFolder> &hiddenFolders() const { return m_hiddenFolders; }
 
     // Filtering and grouping (see CatalogFilter).
     void updateFilteredApps();
@@ -157,6 +159,7 @@ signals:
     void appToUninstallChanged();
     void filteredAppsChanged();
     void groupedAppsByCategoryChanged();
+    void hiddenFoldersChanged();
     void isHiddenUnlockedChanged();
     void allAppsSortOptionChanged();
     // Any change of the view model or of the catalog it shows.
@@ -187,6 +190,7 @@ private:
         // Anything of the lock; only changed() tells of it.
         HiddenItems = 1u << 10,
         SelectionTitle = 1u << 11,
+        HiddenFolders = 1u << 12,
     };
     void touch(unsigned parts) { m_changes.touch(parts); }
     template <typename T> void store(T &member, const T &value, Part part)
@@ -203,6 +207,8 @@ private:
     // while its items may not be shown, so no view is ever handed one.
     QList<AppItem> filterNow() const;
     void publishFilteredApps(QList<AppItem> result);
+    bool hiddenContentShown() const { return hiddenSelected() && m_lock.contentShown(); }
+    void publishHiddenFolders(QList<AppFolder> folders);
 
     // Declared first, so it outlives every member that may still report
     // a change as it goes. An operation that asked for a refilter filters
@@ -211,6 +217,7 @@ private:
         [this] {
             if (m_changes.touched(Refilter)) {
                 publishFilteredApps(filterNow());
+                publishHiddenFolders(hiddenContentShown() ? m_filter.hiddenFolders() : QList<AppFolder>());
             }
         } };
     AppFinder &m_catalog;
@@ -229,6 +236,7 @@ private:
     std::optional<AppItem> m_draggedApp;
     std::optional<AppItem> m_appToUninstall;
     QList<AppItem> m_filteredApps;
+    QList<AppFolder> m_hiddenFolders;
     mutable std::optional<QHash<QString, QList<AppItem>>> m_groupedAppsByCategory;
 };
 

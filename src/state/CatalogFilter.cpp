@@ -239,4 +239,19 @@ QList<AppItem> CatalogFilter::appsNotInFolder(const AppFolder &folder) const
     return out;
 }
 
+QList<AppFolder> CatalogFilter::hiddenFolders() const
+{
+    const QSet<QUuid> &hidden = m_catalog.hiddenFolderIDs();
+    QList<AppFolder> out;
+    if (hidden.isEmpty()) {
+        return out;
+    }
+    for (const auto &folder : m_catalog.folders()) {
+        if (hidden.contains(folder.id)) {
+            out << folder;
+        }
+    }
+    return out;
+}
+
 } // namespace brimlark

@@ -40,6 +40,9 @@ public:
     // Hidden applications included: the picker offers them too. The members
     // are those of the catalog's folder of that id.
     QList<AppItem> appsNotInFolder(const AppFolder &folder) const;
+    // The folders hidden globally, in the catalog's order; a hidden id
+    // naming no folder of the active workspace is left out.
+    QList<AppFolder> hiddenFolders() const;
 
 private:
     // The indexes of the catalog's applications whose names hold the query,

@@ -63,6 +63,7 @@ void HiddenItemsLock::announce(unsigned touched)
             { Unlocked, &HiddenItemsLock::isUnlockedChanged },
             { Security, &HiddenItemsLock::securityChanged },
             { PasswordBusy, &HiddenItemsLock::isPasswordBusyChanged },
+            { ContentShown, &HiddenItemsLock::contentShownChanged },
         },
         &HiddenItemsLock::changed);
 }

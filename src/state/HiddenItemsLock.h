@@ -20,7 +20,8 @@ class HiddenItemsPassword;
 // Guards the hidden items: whether they are unlocked, the stored password
 // and the Touch ID preference, and the checks that unlock them. It knows
 // nothing of what shows the items; its owner locks it when they leave the
-// screen.
+// screen. Whether they may show at all is its one answer (contentShown):
+// every view of a hidden item asks it.
 //
 // Each public operation is one change: once it has stored everything, the
 // NOTIFY signal of each property it touched goes out once, then changed()
@@ -34,6 +35,8 @@ class HiddenItemsLock : public QObject
     Q_PROPERTY(bool isTouchIDHardwareAvailable READ isTouchIDHardwareAvailable NOTIFY securityChanged)
     // A password is being checked or set (its prompt or its hashing runs).
     Q_PROPERTY(bool isPasswordBusy READ isPasswordBusy NOTIFY isPasswordBusyChanged)
+    // The hidden items may show: a password is set and they are unlocked.
+    Q_PROPERTY(bool contentShown READ contentShown NOTIFY contentShownChanged)
 
 public:
     using Completion = std::function<void(bool success, std::optional<QString> message)>;
@@ -64,6 +67,7 @@ public:
     bool isTouchIDEnabled() const;
     bool isTouchIDHardwareAvailable() const;
     bool isPasswordBusy() const { return m_isPasswordBusy; }
+    bool contentShown() const { return isSecurityPasswordSet() && m_isUnlocked; }
 
     // Checking and setting hash off the GUI thread and answer later on it.
     // While one runs (isPasswordBusy) another is ignored: the call returns
@@ -80,6 +84,7 @@ signals:
     // The password or the Touch ID preference may have changed.
     void securityChanged();
     void isPasswordBusyChanged();
+    void contentShownChanged();
     // Once per operation, after its NOTIFY signals.
     void changed();
     // After every biometric reply: the shell activates the application and
@@ -91,6 +96,7 @@ private:
         Unlocked = 1u << 0,
         Security = 1u << 1,
         PasswordBusy = 1u << 2,
+        ContentShown = 1u << 3,
     };
     void touch(unsigned parts) { m_changes.touch(parts); }
     void announce(unsigned touched);
@@ -112,13 +118,23 @@ private:
 
     // Declared first, so it outlives every member that may still report
     // a change as it goes.
-    ChangeBatch m_changes { [this](unsigned touched) { announce(touched); } };
+    // Whether the content shows is settled once per operation, from what it
+    // stored.
+    ChangeBatch m_changes { [this](unsigned touched) { announce(touched); },
+        [this] {
+            if (contentShown() != m_contentShown) {
+                m_contentShown = !m_contentShown;
+                touch(ContentShown);
+            }
+        } };
     Biometrics &m_biometrics;
     std::shared_ptr<HiddenItemsPassword> m_password;
     std::unique_ptr<QThreadPool> m_ownPasswordPool;
     QThreadPool *m_passwordPool;
     bool m_isUnlocked = false;
     bool m_isPasswordBusy = false;
+    // contentShown() as last announced.
+    bool m_contentShown = false;
     quint64 m_passwordEpoch = 0;
 };
 

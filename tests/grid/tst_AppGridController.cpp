@@ -247,6 +247,26 @@ TEST_F(AppGridControllerTest, TheOverlayShowsTheOpenedFolderElseTheOpenedCategor
     EXPECT_EQ(grid.overlayApps()[0].name(), u"Alpha");
     f.finder.unhideApp(f.app(QStringLiteral("Charlie")));
 
+    // A hidden folder's panel shows only while the lock shows the hidden
+    // content: leaving the section (which locks it) ends it for good.
+    f.finder.hideFolder(work);
+    f.selectSection(QStringLiteral("hidden"));
+    ASSERT_TRUE(f.setPassword(QStringLiteral("pw")));
+    grid.setExpandedFolderID(UuidText::format(work.id));
+    EXPECT_EQ(grid.overlayKind(), AppGridController::OverlayKind::folder);
+    QSignalSpy overlayChanges(&grid, &AppGridController::overlayChanged);
+    f.selectSection(QStringLiteral("allApps"));
+    EXPECT_GE(overlayChanges.count(), 1);
+    EXPECT_EQ(grid.overlayKind(), AppGridController::OverlayKind::none);
+    EXPECT_TRUE(grid.overlayApps().isEmpty());
+    EXPECT_TRUE(grid.expandedFolderID().isEmpty());
+    f.selectSection(QStringLiteral("hidden"));
+    f.vm().hiddenItemsLock()->setUnlocked(true);
+    EXPECT_EQ(grid.overlayKind(), AppGridController::OverlayKind::none);
+    f.finder.unhideFolder(work);
+    f.selectSection(QStringLiteral("allApps"));
+    grid.setExpandedFolderID(UuidText::format(work.id));
+
     // A deleted folder gives way to the opened category.
     grid.setExpandedCategoryName(QStringLiteral("Games"));
     f.vm().deleteFolder(work);

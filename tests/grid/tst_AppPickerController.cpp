@@ -6,6 +6,8 @@
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace brimlark;
@@ -121,4 +123,16 @@ TEST(HiddenSectionController, ListsHiddenFoldersInOrderWhateverTheSearch)
     f.vm().setSearchQuery(QString());
     f.finder.hideApp(f.app(QStringLiteral("Bravo")));
     EXPECT_TRUE(section.showsHiddenApps());
+
+    // Locked, or left (which locks), the section lists nothing of its own.
+    for (const auto &leave :
+        std::initializer_list<std::function<void()>> { [&] { f.vm().hiddenItemsLock()->lock(); },
+            [&] { f.selectSection(QStringLiteral("allApps")); } }) {
+        f.selectSection(QStringLiteral("hidden"));
+        f.vm().hiddenItemsLock()->setUnlocked(true);
+        ASSERT_EQ(section.folderCards()->rowCount(), 2);
+        leave();
+        EXPECT_TRUE(section.hiddenFolders().isEmpty());
+        EXPECT_EQ(section.folderCards()->rowCount(), 0);
+    }
 }

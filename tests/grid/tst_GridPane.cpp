@@ -49,7 +49,7 @@ TEST(GridPane, TheHiddenSectionAsksForAPasswordThenForTheUnlock)
     struct Case
     {
         bool passwordSet;
-        bool unlocked;
+        bool shown;
         State expected;
     };
     for (const Case c :
@@ -57,8 +57,8 @@ TEST(GridPane, TheHiddenSectionAsksForAPasswordThenForTheUnlock)
             Case { true, false, State::unlockHidden }, Case { true, true, State::content } }) {
         GridPane::Inputs in = inputs(SidebarSelection(Kind::hidden));
         in.isSecurityPasswordSet = c.passwordSet;
-        in.isHiddenUnlocked = c.unlocked;
-        EXPECT_EQ(GridPane::state(in), c.expected) << c.passwordSet << c.unlocked;
+        in.hiddenContentShown = c.shown;
+        EXPECT_EQ(GridPane::state(in), c.expected) << c.passwordSet << c.shown;
     }
     // Loading comes first, whatever is selected.
     GridPane::Inputs loading = inputs(SidebarSelection(Kind::hidden));

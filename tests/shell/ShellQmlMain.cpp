@@ -8,10 +8,12 @@
 #include "support/UninstallerFixture.h"
 
 #include "platform/base/DiskAccess.h"
+#include "shell/MenuCommands.h"
 #include "uninstaller/views/UninstallerServices.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QtQuickTest/quicktest.h>
 
@@ -37,6 +39,8 @@ class WindowFixture : public QObject
     Q_PROPERTY(brimlark::WorkspaceManager *workspaceManager READ workspaceManager CONSTANT)
     Q_PROPERTY(brimlark::DeskTools *deskTools READ deskTools CONSTANT)
     Q_PROPERTY(brimlark::UninstallerServices *uninstallerServices READ uninstallerServices CONSTANT)
+    // The catalog and view model underneath, for what the grid's tests do to them.
+    Q_PROPERTY(brimlark::test::GridFixture *grid READ grid CONSTANT)
 
 public:
     WindowFixture()
@@ -45,12 +49,26 @@ public:
         m_services = std::make_unique<UninstallerServices>(
             [this] { return m_world.scanner(); }, m_access, m_scheduler);
     }
-    ~WindowFixture() override { m_world.pool.waitForDone(); }
+    // The window's menu commands act on this fixture's view model while it lives.
+    explicit WindowFixture(MenuCommands *commands)
+        : WindowFixture()
+    {
+        m_commands = commands;
+        m_commands->setViewModel(viewModel());
+    }
+    ~WindowFixture() override
+    {
+        if (m_commands && m_commands->viewModel() == viewModel()) {
+            m_commands->setViewModel(nullptr);
+        }
+        m_world.pool.waitForDone();
+    }
 
     BrimlarkViewModel *viewModel() { return m_grid.viewModel(); }
     WorkspaceManager *workspaceManager() { return &m_grid.workspaces; }
     DeskTools *deskTools() { return m_tools.deskTools(); }
     UninstallerServices *uninstallerServices() const { return m_services.get(); }
+    GridFixture *grid() { return &m_grid; }
 
     // The named applications, each a bundle on disk, in the catalog.
     Q_INVOKABLE void publish(const QStringList &names)
@@ -78,12 +96,19 @@ private:
     GrantedAccess m_access;
     ManualScheduler m_scheduler;
     std::unique_ptr<UninstallerServices> m_services;
+    QPointer<MenuCommands> m_commands;
 };
 
 struct Setup : QmlTestSetup
 {
     Setup()
-        : QmlTestSetup(u"ShellTest"_qs, &FixtureFactory::of<WindowFixture>)
+        : QmlTestSetup(u"ShellTest"_qs, [](QQmlEngine *engine) {
+            // The window's menu commands (Ctrl+1 and the rest), as the
+            // application attaches them.
+            auto *commands = new MenuCommands(nullptr, nullptr, engine);
+            commands->attachTo(*engine);
+            return new FixtureFactory([commands] { return new WindowFixture(commands); }, engine);
+        })
     {
     }
 };

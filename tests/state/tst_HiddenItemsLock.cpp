@@ -65,6 +65,7 @@ TEST_F(HiddenItemsLockTest, EachOperationIsOneChangeAfterItsNotifySignals)
     QObject::connect(&v, &HiddenItemsLock::isUnlockedChanged, &v, record("unlocked"));
     QObject::connect(&v, &HiddenItemsLock::securityChanged, &v, record("security"));
     QObject::connect(&v, &HiddenItemsLock::isPasswordBusyChanged, &v, record("busy"));
+    QObject::connect(&v, &HiddenItemsLock::contentShownChanged, &v, record("shown"));
     QObject::connect(&v, &HiddenItemsLock::changed, &v, record("changed"));
     const struct
     {
@@ -98,7 +99,29 @@ TEST_F(HiddenItemsLockTest, EachOperationIsOneChangeAfterItsNotifySignals)
     EXPECT_EQ(order, (std::vector<std::string> { "busy", "changed" }));
     order.clear();
     ASSERT_TRUE(test::waitUntil([&] { return outcome.calls == 1; }));
-    EXPECT_EQ(order, (std::vector<std::string> { "unlocked", "security", "busy", "changed" }));
+    EXPECT_EQ(order, (std::vector<std::string> { "unlocked", "security", "busy", "shown", "changed" }));
+    EXPECT_TRUE(v.contentShown());
+
+    // With a password set, the content shows exactly while unlocked.
+    const struct
+    {
+        const char *what;
+        std::function<void()> act;
+        std::vector<std::string> expected;
+        bool shown;
+    } shownRows[] = {
+        { "lock", [&] { v.lock(); }, { "unlocked", "shown", "changed" }, false },
+        { "unlock", [&] { v.setUnlocked(true); }, { "unlocked", "shown", "changed" }, true },
+        { "disable", [&] { v.disableSecurity(); }, { "unlocked", "security", "shown", "changed" }, false },
+        // Unlocked without a password: still nothing to show.
+        { "unlock without a password", [&] { v.setUnlocked(true); }, { "unlocked", "changed" }, false },
+    };
+    for (const auto &row : shownRows) {
+        order.clear();
+        row.act();
+        EXPECT_EQ(order, row.expected) << row.what;
+        EXPECT_EQ(v.contentShown(), row.shown) << row.what;
+    }
 }
 
 TEST_F(HiddenItemsLockTest, NoPasswordMeansTheEmptyTextUnlocks)

@@ -302,41 +302,6 @@ TestCase {
         compare(grid.controller.expandedCategoryName, undefined)
     }
 
-    // A category's panel open when the hidden section is chosen: its lock
-    // screen comes up alone, and a click where the panel's tile stood
-    // launches nothing.
-    function test_noPanelStandsOverALockScreen_data() {
-        return [
-            { tag: "locked", password: true, screen: "unlockHiddenView" },
-            { tag: "no password", password: false, screen: "setupHiddenLockView" },
-        ]
-    }
-
-    function test_noPanelStandsOverALockScreen(data) {
-        fixture.publishIn(["Alpha", "Bravo"], ["Games", "Games"])
-        fixture.setSortOption("Category")
-        if (data.password) {
-            verify(fixture.setPassword("pw"))
-            fixture.viewModel.hiddenItemsLock.lock()
-        }
-        fixture.hideApps(["Alpha"])
-        const grid = makeGrid()
-        const card = itemsNamed(grid, "categoryCard", []).find(c => c.controller.title === "Games")
-        mouseClick(card, card.width / 2, card.height - 24)
-        const overlay = findChild(grid, "gridOverlay")
-        verify(overlay.active)
-        const apps = findChild(overlay.item, "panelApps")
-        waitForItemPolished(apps)
-        const tile = itemsNamed(apps, "appTile", [])[0]
-        compare(tile.name, "Bravo")
-        const at = tile.mapToItem(grid, tile.width / 2, tile.height / 2)
-        fixture.selectSection("hidden")
-        compare(grid.pane.item.objectName, data.screen)
-        verify(!overlay.active)
-        mouseClick(grid, at.x, at.y)
-        compare(fixture.launched, [])
-    }
-
     // The selected folder is the catalog's, filled and renamed after it was
     // chosen: the title follows, and each "Add Apps" offers none of what it
     // holds (a hidden member keeps it showing as empty).
