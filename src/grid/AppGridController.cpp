@@ -112,8 +112,7 @@ void AppGridController::refresh()
     // catalog's name of it now); the content's key stays the selection's, so
     // a rename or a reorder inside the folder does not build the content anew
     // under a drag.
-    const QString title
-        = in.selection ? viewModel()->selectionTitle() : GridPane::navigationTitle(in.selection);
+    const QString title = viewModel() ? viewModel()->selectionTitle() : SidebarSelection::noSelectionTitle;
     const QString key = GridPane::identityKey(in.selection, in.sortOption);
     const bool folder = in.selection && in.selection->is(SidebarSelection::Kind::folder);
     if (state == m_state && layout == m_layout && translucent == m_translucent && title == m_title
@@ -178,7 +177,7 @@ AppFolder AppGridController::selectedFolder() const
         || !viewModel()->selection()->is(SidebarSelection::Kind::folder)) {
         return {};
     }
-    return viewModel()->selectedFolder().value_or(viewModel()->selection()->folder());
+    return viewModel()->selectedFolder().value_or(AppFolder());
 }
 
 void AppGridController::updateColumns(double paneWidth)
@@ -290,15 +289,7 @@ bool AppGridController::appPickerShown() const
 
 AppFolder AppGridController::appPickerFolder() const
 {
-    if (!viewModel()) {
-        return {};
-    }
-    const auto &folder = viewModel()->folderForPicker();
-    if (!folder) {
-        return {};
-    }
-    // The picker names and fills the folder as the catalog has it now.
-    return catalog() ? catalog()->folder(folder->id).value_or(*folder) : *folder;
+    return viewModel() ? viewModel()->folderForPicker().value_or(AppFolder()) : AppFolder();
 }
 
 AppItem AppGridController::appToUninstall() const
@@ -306,9 +297,10 @@ AppItem AppGridController::appToUninstall() const
     return viewModel() ? viewModel()->appToUninstall().value_or(AppItem()) : AppItem();
 }
 
-void AppGridController::openAppPicker(const AppFolder &folder)
+void AppGridController::openAppPicker(const QString &folderID)
 {
-    if (!viewModel() || folder.isNull()) {
+    const auto folder = folderOf(folderID);
+    if (!viewModel() || !folder) {
         return;
     }
     viewModel()->setFolderForPicker(folder);

@@ -131,8 +131,9 @@ public:
     bool appPickerShown() const;
     AppFolder appPickerFolder() const;
     AppItem appToUninstall() const;
-    // The empty-folder state's "Add Apps": the picker for that folder.
-    Q_INVOKABLE void openAppPicker(const brimlark::AppFolder &folder);
+    // The empty-folder state's "Add Apps": the picker for the folder of
+    // that id (UUID text).
+    Q_INVOKABLE void openAppPicker(const QString &folderID);
     Q_INVOKABLE void dismissAppPicker();
     Q_INVOKABLE void dismissUninstaller();
 
@@ -163,7 +164,7 @@ private:
     GridPane::State m_state = GridPane::State::content;
     GridPane::Layout m_layout = GridPane::Layout::appTiles;
     bool m_translucent = false;
-    QString m_title = QStringLiteral("Apps");
+    QString m_title = SidebarSelection::noSelectionTitle;
     QString m_identityKey;
     bool m_folderSelected = false;
 

@@ -106,7 +106,7 @@ void AppPickerController::done()
 void AppPickerController::refresh()
 {
     const QList<AppItem> candidates
-        = viewModel() && m_folder ? viewModel()->appsNotInFolder(*m_folder) : QList<AppItem>();
+        = viewModel() && m_folder ? viewModel()->appsNotInFolder(m_folder->id) : QList<AppItem>();
     m_apps.setApps(filter(candidates, m_searchQuery));
 }
 

@@ -11,7 +11,7 @@ GridView {
     id: tiles
     objectName: "appTileGrid"
     Accessible.role: Accessible.List
-    Accessible.name: viewModel && viewModel.selectionTitle ? viewModel.selectionTitle : qsTr("Applications")
+    Accessible.name: viewModel ? viewModel.selectionTitle : ""
     // Tiles back from the pool keep their old place among the content's
     // children: a reader meets them in the screen's order all the same.
     readonly property bool listsChildrenInScreenOrder: true

@@ -166,9 +166,7 @@ void CategoryCardController::renameStart()
     if (!m_folder) {
         return;
     }
-    // The catalog holds the current name; the card's copy may be older.
-    const std::optional<AppFolder> current = catalog() ? catalog()->folder(m_folder->id) : m_folder;
-    setEditedName(current ? current->name : m_folder->name);
+    setEditedName(currentFolder()->name);
     setEditing(true);
 }
 
@@ -285,10 +283,7 @@ QUuid CategoryCardController::createFolderFromCategory()
 
 void CategoryCardController::addAllToFolder(const QUuid &folderID)
 {
-    if (!catalog()) {
-        return;
-    }
-    const auto folder = catalog()->folder(folderID);
+    const auto folder = folderOf(folderID);
     if (!folder) {
         return;
     }

@@ -109,7 +109,7 @@ Item {
                             }
                         }
                     }
-                    onClicked: root.gridController.openAppPicker(root.folder)
+                    onClicked: root.gridController.openAppPicker(root.folder.idText)
                 }
             }
         }
@@ -118,7 +118,7 @@ Item {
     DropArea {
         anchors.fill: parent
         onDropped: (drop) => {
-            drop.accepted = drops.dropOnEmptyFolder(root.folder, drop.hasText ? drop.text : "", drop.urls)
+            drop.accepted = drops.dropOnEmptyFolder(root.folder.idText, drop.hasText ? drop.text : "", drop.urls)
         }
     }
 }

@@ -5,19 +5,6 @@
 
 namespace brimlark {
 
-namespace {
-
-std::optional<AppFolder> selectedFolder(const BrimlarkViewModel &vm)
-{
-    const auto &selection = vm.selection();
-    if (!selection || !selection->is(SidebarSelection::Kind::folder)) {
-        return std::nullopt;
-    }
-    return selection->folder();
-}
-
-} // namespace
-
 GridDropController::GridDropController(QObject *parent)
     : CatalogClient(parent)
 {
@@ -63,13 +50,13 @@ void GridDropController::setDraggedAppTarget(const QString &path)
 
 void GridDropController::setFolderValue(const AppFolder &folder)
 {
-    m_folder = folder.isNull() ? std::nullopt : std::optional(folder);
+    m_folderID = folder.isNull() ? std::nullopt : std::optional(folder.id);
     emit folderChanged();
 }
 
 std::optional<AppFolder> GridDropController::tilesFolder() const
 {
-    return m_folder ? m_folder : selectedFolder(*viewModel());
+    return m_folderID ? folderOf(*m_folderID) : viewModel()->selectedFolder();
 }
 
 std::optional<AppItem> GridDropController::tileApp(const QString &path) const
@@ -85,12 +72,7 @@ bool GridDropController::dropOnTile(const QList<QUrl> &urls, const QString &targ
     if (!viewModel() || !catalog() || !m_folderFlag || urls.isEmpty()) {
         return false;
     }
-    const auto selected = tilesFolder();
-    if (!selected) {
-        return false;
-    }
-    // The selection's copy may be stale; the catalog holds the order.
-    const auto folder = catalog()->folder(selected->id);
+    const auto folder = tilesFolder();
     if (!folder) {
         return false;
     }
@@ -157,7 +139,7 @@ void GridDropController::tileTargeted(bool targeted, const QString &targetPath, 
     QPointer<GridDropController> self(this);
     const AppItem app = *dragged;
     const AppItem onto = *target;
-    const AppFolder inFolder = *folder;
+    const QUuid inFolder = folder->id;
     const QPointer<BrimlarkViewModel> owner = viewModel();
     const Scheduler::TaskId id = owner->scheduler().schedule(hoverDelay, [self, app, onto, inFolder] {
         if (!self) {
@@ -172,16 +154,17 @@ void GridDropController::tileTargeted(bool targeted, const QString &targetPath, 
 }
 
 bool GridDropController::dropOnEmptyFolder(
-    const AppFolder &folder, const QString &text, const QList<QUrl> &urls)
+    const QString &folderID, const QString &text, const QList<QUrl> &urls)
 {
-    if (!viewModel() || !catalog() || folder.isNull()) {
+    const auto folder = folderOf(folderID);
+    if (!viewModel() || !folder) {
         return false;
     }
     const auto app = GridDropRules::appForFolderDrop(catalog()->apps(), text, urls);
     if (!app) {
         return false;
     }
-    catalog()->addAppToFolder(*app, folder);
+    catalog()->addAppToFolder(*app, *folder);
     return true;
 }
 

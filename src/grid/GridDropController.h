@@ -43,7 +43,11 @@ public:
     bool folderFlag() const { return m_folderFlag; }
     void setFolderFlag(bool flag);
     QString draggedAppTarget() const { return m_draggedAppTarget; }
-    AppFolder folderValue() const { return m_folder.value_or(AppFolder()); }
+    // As the catalog has it now; a null folder for none.
+    AppFolder folderValue() const
+    {
+        return m_folderID ? folderOf(*m_folderID).value_or(AppFolder()) : AppFolder();
+    }
     void setFolderValue(const AppFolder &folder);
 
     // A drop of URLs on the tile of the application at `targetPath`; true
@@ -52,10 +56,10 @@ public:
     // A drag entered (true) or left (false) the tile; `dragUrls` are the
     // URLs the drag carries.
     Q_INVOKABLE void tileTargeted(bool targeted, const QString &targetPath, const QList<QUrl> &dragUrls);
-    // A drop on the empty-folder state of `folder`: true when it names an
-    // installed application, which then joins the folder.
-    Q_INVOKABLE bool dropOnEmptyFolder(
-        const brimlark::AppFolder &folder, const QString &text, const QList<QUrl> &urls);
+    // A drop on the empty-folder state of the folder of that id (UUID
+    // text): true when it names an installed application, which then joins
+    // the folder.
+    Q_INVOKABLE bool dropOnEmptyFolder(const QString &folderID, const QString &text, const QList<QUrl> &urls);
 
     bool hasPendingHoverMove() const { return m_hoverTask.has_value(); }
 
@@ -69,13 +73,15 @@ protected:
 
 private:
     std::optional<AppItem> tileApp(const QString &path) const;
+    // The catalog's folder the tiles belong to: the one handed in, else the
+    // selected one.
     std::optional<AppFolder> tilesFolder() const;
     void cancelHoverTask();
     void endDragOver();
     void setDraggedAppTarget(const QString &path);
 
     bool m_folderFlag = false;
-    std::optional<AppFolder> m_folder;
+    std::optional<QUuid> m_folderID;
     QString m_draggedAppTarget;
     // With the view model whose scheduler runs it.
     std::optional<std::pair<QPointer<BrimlarkViewModel>, Scheduler::TaskId>> m_hoverTask;

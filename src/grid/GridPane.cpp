@@ -83,11 +83,6 @@ bool GridPane::usesTranslucentBackground(
     return lightAppearance && isCategorySelected(selection);
 }
 
-QString GridPane::navigationTitle(const std::optional<SidebarSelection> &selection)
-{
-    return selection ? selection->title() : QStringLiteral("Apps");
-}
-
 QString GridPane::identityKey(const std::optional<SidebarSelection> &selection, AppSortOption sortOption)
 {
     const SidebarSelection shown = selection.value_or(SidebarSelection(SidebarSelection::Kind::allApps));

@@ -51,8 +51,6 @@ public:
     // light appearance with a folder or category selected.
     static bool usesTranslucentBackground(
         bool lightAppearance, const std::optional<SidebarSelection> &selection);
-    // The selection's title, "Apps" without one.
-    static QString navigationTitle(const std::optional<SidebarSelection> &selection);
     // Changes whenever the section, the selected folder's record, the
     // selected category or the sort option changes; the content is built
     // anew when it does.

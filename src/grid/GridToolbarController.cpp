@@ -248,11 +248,11 @@ void GridToolbarController::clearSearch()
 
 void GridToolbarController::addApps()
 {
-    if (!viewModel() || !viewModel()->selection()
-        || !viewModel()->selection()->is(SidebarSelection::Kind::folder)) {
+    const auto folder = viewModel() ? viewModel()->selectedFolder() : std::nullopt;
+    if (!folder) {
         return;
     }
-    viewModel()->setFolderForPicker(viewModel()->selection()->folder());
+    viewModel()->setFolderForPicker(folder);
     viewModel()->setShowingAppPicker(true);
 }
 

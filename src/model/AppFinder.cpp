@@ -327,9 +327,9 @@ void AppFinder::reorderAppsInFolder(const AppFolder &folder, const std::set<int>
     }
 }
 
-void AppFinder::moveFolderApp(const AppItem &app, const AppItem &target, const AppFolder &folder)
+void AppFinder::moveFolderApp(const AppItem &app, const AppItem &target, const QUuid &folderID)
 {
-    const auto current = this->folder(folder.id);
+    const auto current = folder(folderID);
     if (!current) {
         return;
     }

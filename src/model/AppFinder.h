@@ -182,10 +182,9 @@ public:
     void addAppToFolder(const AppItem &app, const AppFolder &folder);
     void removeAppFromFolder(const AppItem &app, const AppFolder &folder);
     void reorderAppsInFolder(const AppFolder &folder, const std::set<int> &source, int destination);
-    // Moves the application to the target's place in the folder as the
-    // catalog has it (the copy handed in may be stale), in both directions;
-    // nothing when either is not a member.
-    void moveFolderApp(const AppItem &app, const AppItem &target, const AppFolder &folder);
+    // Moves the application to the target's place in the folder of that id,
+    // in both directions; nothing when either is not a member.
+    void moveFolderApp(const AppItem &app, const AppItem &target, const QUuid &folderID);
     QList<AppItem> getAppsInFolder(const AppFolder &folder) const;
     QList<AppFolder> getChildFolders(const QUuid &parentID) const;
     QList<AppFolder> getRootFolders() const;

@@ -14,8 +14,7 @@ ApplicationWindow {
     height: 800
     visible: true
     // The selected section's title, as a window's navigation title.
-    // No selection shows every application.
-    title: viewModel ? (Style.oneLine(viewModel.selectionTitle) || qsTr("All Apps")) : Qt.application.displayName || "Brimlark"
+    title: viewModel ? Style.oneLine(viewModel.selectionTitle) : Qt.application.displayName || "Brimlark"
 
     // The launcher's view model, handed in by the application at load time.
     property BrimlarkViewModel viewModel: null

@@ -31,14 +31,10 @@ void FolderPickerBase::reload()
     if (!m_catalog || m_folder.id.isNull()) {
         return;
     }
-    for (const auto &f : m_catalog->folders()) {
-        if (f.id == m_folder.id) {
-            if (f.icon != m_folder.icon || f.color != m_folder.color || f.name != m_folder.name) {
-                m_folder = f;
-                emit folderChanged();
-            }
-            return;
-        }
+    const auto current = m_catalog->folder(m_folder.id);
+    if (current && !current->sameDetails(m_folder)) {
+        m_folder = *current;
+        emit folderChanged();
     }
 }
 

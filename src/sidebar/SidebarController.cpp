@@ -10,8 +10,6 @@
 
 #include <QMetaEnum>
 
-#include <algorithm>
-
 namespace brimlark {
 
 namespace {
@@ -104,25 +102,17 @@ void SidebarController::selectLibrary(int kind)
     viewModel()->setSelection(SidebarSelection(k));
 }
 
-std::optional<AppFolder> SidebarController::current(const AppFolder &folder) const
+void SidebarController::selectFolder(const QString &folderID)
 {
-    if (folder.id.isNull() || !catalog()) {
-        return std::nullopt;
-    }
-    return catalog()->folder(folder.id);
-}
-
-void SidebarController::selectFolder(const AppFolder &folder)
-{
-    if (!folder.id.isNull() && viewModel()) {
-        viewModel()->setSelection(SidebarSelection::ofFolder(current(folder).value_or(folder)));
+    if (const auto folder = folderOf(folderID); folder && viewModel()) {
+        viewModel()->setSelection(SidebarSelection::ofFolder(*folder));
     }
 }
 
-QList<MenuEntry> SidebarController::menuEntries(const AppFolder &folder) const
+QList<MenuEntry> SidebarController::menuEntries(const QString &folderID) const
 {
-    const auto shown = current(folder);
-    return shown ? menuEntriesOf(*shown) : QList<MenuEntry>();
+    const auto folder = folderOf(folderID);
+    return folder ? menuEntriesOf(*folder) : QList<MenuEntry>();
 }
 
 QList<MenuEntry> SidebarController::menuEntriesOf(const AppFolder &folder)
@@ -142,9 +132,9 @@ QList<MenuEntry> SidebarController::menuEntriesOf(const AppFolder &folder)
     };
 }
 
-void SidebarController::triggerMenu(FolderAction action, const AppFolder &chosen)
+void SidebarController::triggerMenu(FolderAction action, const QString &folderID)
 {
-    const auto found = current(chosen);
+    const auto found = folderOf(folderID);
     if (!found) {
         return;
     }
@@ -154,20 +144,20 @@ void SidebarController::triggerMenu(FolderAction action, const AppFolder &chosen
         catalog()->togglePinFolder(folder);
         break;
     case FolderAction::rename:
-        m_folderToRename = folder;
+        m_folderToRename = folder.id;
         emit folderToRenameChanged();
         assign(m_renameFolderName, folder.name, &SidebarController::renameFolderNameChanged);
         assign(m_selectedFolderColor, folder.color, &SidebarController::selectedFolderColorChanged);
         assign(m_showingRenameFolder, true, &SidebarController::showingRenameFolderChanged);
         break;
     case FolderAction::changeColor:
-        setFolderForColorPopover(folder);
+        setFolderForColorPopover(folder.id);
         break;
     case FolderAction::changeIcon:
-        setFolderForIconPopover(folder);
+        setFolderForIconPopover(folder.id);
         break;
     case FolderAction::deleteFolder:
-        m_folderToDelete = folder;
+        m_folderToDelete = folder.id;
         emit folderToDeleteChanged();
         assign(m_showingDeleteConfirmation, true, &SidebarController::showingDeleteConfirmationChanged);
         break;
@@ -184,9 +174,10 @@ void SidebarController::moveRoot(int fromRoot, int toRoot, int rootCount)
     }
 }
 
-bool SidebarController::handleDrop(const QString &text, const QList<QUrl> &urls, const AppFolder &folder)
+bool SidebarController::handleDrop(const QString &text, const QList<QUrl> &urls, const QString &folderID)
 {
-    if (folder.id.isNull() || !catalog()) {
+    const auto folder = folderOf(folderID);
+    if (!folder) {
         return true;
     }
     std::optional<QString> path = BundleUrl::localPathOfText(text);
@@ -198,7 +189,7 @@ bool SidebarController::handleDrop(const QString &text, const QList<QUrl> &urls,
     }
     for (const auto &app : catalog()->apps()) {
         if (app.id() == *path) {
-            catalog()->addAppToFolder(app, folder);
+            catalog()->addAppToFolder(app, *folder);
             break;
         }
     }
@@ -208,8 +199,9 @@ bool SidebarController::handleDrop(const QString &text, const QList<QUrl> &urls,
 void SidebarController::confirmDelete()
 {
     if (m_folderToDelete && viewModel()) {
-        const AppFolder folder = *m_folderToDelete;
-        viewModel()->deleteFolder(folder);
+        if (const auto folder = folderOf(*m_folderToDelete)) {
+            viewModel()->deleteFolder(*folder);
+        }
         m_folderToDelete.reset();
         emit folderToDeleteChanged();
     }
@@ -221,7 +213,7 @@ QString SidebarController::deleteMessage() const
     if (!m_folderToDelete) {
         return {};
     }
-    return tr("Are you sure you want to delete '") + m_folderToDelete->name
+    return tr("Are you sure you want to delete '") + folderToDelete().name
         + tr("'? This action cannot be undone.");
 }
 
@@ -250,12 +242,13 @@ void SidebarController::cancelCreateFolder()
 
 void SidebarController::renameSheetAppeared()
 {
-    if (!m_folderToRename) {
+    const auto folder = m_folderToRename ? folderOf(*m_folderToRename) : std::nullopt;
+    if (!folder) {
         return;
     }
-    assign(m_renameFolderName, m_folderToRename->name, &SidebarController::renameFolderNameChanged);
-    assign(m_selectedFolderColor, m_folderToRename->color, &SidebarController::selectedFolderColorChanged);
-    assign(m_selectedFolderIcon, m_folderToRename->icon, &SidebarController::selectedFolderIconChanged);
+    assign(m_renameFolderName, folder->name, &SidebarController::renameFolderNameChanged);
+    assign(m_selectedFolderColor, folder->color, &SidebarController::selectedFolderColorChanged);
+    assign(m_selectedFolderIcon, folder->icon, &SidebarController::selectedFolderIconChanged);
 }
 
 bool SidebarController::saveRenameFolder()
@@ -264,7 +257,7 @@ bool SidebarController::saveRenameFolder()
         return false;
     }
     catalog()->updateFolder(
-        m_folderToRename->id, m_renameFolderName, m_selectedFolderIcon, m_selectedFolderColor);
+        *m_folderToRename, m_renameFolderName, m_selectedFolderIcon, m_selectedFolderColor);
     cancelRenameFolder();
     return true;
 }
@@ -279,23 +272,22 @@ void SidebarController::cancelRenameFolder()
     }
 }
 
-void SidebarController::setFolderForIconPopover(const std::optional<AppFolder> &f)
+void SidebarController::setFolderForIconPopover(const std::optional<QUuid> &id)
 {
-    // Folders compare by id: a new copy of the same folder keeps it open.
-    if (f.has_value() == m_folderForIconPopover.has_value() && (!f || f->id == m_folderForIconPopover->id)) {
+    // The same folder again keeps it open.
+    if (m_folderForIconPopover == id) {
         return;
     }
-    m_folderForIconPopover = f;
+    m_folderForIconPopover = id;
     emit folderForIconPopoverChanged();
 }
 
-void SidebarController::setFolderForColorPopover(const std::optional<AppFolder> &f)
+void SidebarController::setFolderForColorPopover(const std::optional<QUuid> &id)
 {
-    if (f.has_value() == m_folderForColorPopover.has_value()
-        && (!f || f->id == m_folderForColorPopover->id)) {
+    if (m_folderForColorPopover == id) {
         return;
     }
-    m_folderForColorPopover = f;
+    m_folderForColorPopover = id;
     emit folderForColorPopoverChanged();
 }
 
@@ -308,25 +300,32 @@ void SidebarController::closeVanishedPickers()
     for (const auto &row : SidebarFolderTree::flatten(*catalog())) {
         shown.insert(row.folder.id);
     }
-    if (m_folderForIconPopover && !shown.contains(m_folderForIconPopover->id)) {
+    if (m_folderForIconPopover && !shown.contains(*m_folderForIconPopover)) {
         closeIconPopover();
     }
-    if (m_folderForColorPopover && !shown.contains(m_folderForColorPopover->id)) {
+    if (m_folderForColorPopover && !shown.contains(*m_folderForColorPopover)) {
         closeColorPopover();
     }
     // Checked against every folder of the workspace: hiding a folder keeps
-    // its sheet, a switch to another workspace does not.
-    const QList<AppFolder> &folders = catalog()->folders();
-    auto listed = [&folders](const AppFolder &f) {
-        return std::any_of(folders.begin(), folders.end(), [&f](const AppFolder &g) { return g.id == f.id; });
-    };
-    if (m_folderToRename && !listed(*m_folderToRename)) {
-        cancelRenameFolder();
+    // its sheet, a switch to another workspace does not. A folder still
+    // there may have been renamed: the sheet and the confirmation read it
+    // again.
+    if (m_folderToRename) {
+        if (!folderOf(*m_folderToRename)) {
+            cancelRenameFolder();
+        } else {
+            emit folderToRenameChanged();
+        }
     }
-    if (m_folderToDelete && !listed(*m_folderToDelete)) {
-        m_folderToDelete.reset();
+    if (m_folderToDelete) {
+        const bool gone = !folderOf(*m_folderToDelete);
+        if (gone) {
+            m_folderToDelete.reset();
+        }
         emit folderToDeleteChanged();
-        assign(m_showingDeleteConfirmation, false, &SidebarController::showingDeleteConfirmationChanged);
+        if (gone) {
+            assign(m_showingDeleteConfirmation, false, &SidebarController::showingDeleteConfirmationChanged);
+        }
     }
 }
 

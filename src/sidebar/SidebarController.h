@@ -38,8 +38,9 @@ class SidebarController : public CatalogClient
     Q_PROPERTY(bool showingAddFolder MEMBER m_showingAddFolder NOTIFY showingAddFolderChanged)
     Q_PROPERTY(QString newFolderName MEMBER m_newFolderName NOTIFY newFolderNameChanged)
     Q_PROPERTY(bool showingRenameFolder MEMBER m_showingRenameFolder NOTIFY showingRenameFolderChanged)
-    // The folders the sheets, the confirmation and the pickers are for: a
-    // folder with a null id while there is none (the showing flags tell).
+    // The folders the sheets, the confirmation and the pickers are for, as
+    // the catalog has them now: a folder with a null id while there is none
+    // (the showing flags tell).
     Q_PROPERTY(brimlark::AppFolder folderToRename READ folderToRename NOTIFY folderToRenameChanged)
     Q_PROPERTY(QString renameFolderName MEMBER m_renameFolderName NOTIFY renameFolderNameChanged)
     Q_PROPERTY(bool showingDeleteConfirmation MEMBER m_showingDeleteConfirmation NOTIFY
@@ -97,14 +98,13 @@ public:
     // The "Library" rows in order: {key, kind, title, symbol}.
     Q_INVOKABLE static QVariantList libraryRows();
     Q_INVOKABLE void selectLibrary(int kind);
-    Q_INVOKABLE void selectFolder(const brimlark::AppFolder &folder);
+    // The folder operations name their folder by its id (UUID text) and act
+    // on the catalog's folder of that id; nothing when it is gone.
+    Q_INVOKABLE void selectFolder(const QString &folderID);
 
-    // A folder row's menu in order, for the catalog's folder of that id (a
-    // row's value may be older); each action entry carries a FolderAction.
-    Q_INVOKABLE QList<brimlark::MenuEntry> menuEntries(const brimlark::AppFolder &folder) const;
-    // Acts on the catalog's folder of that id; nothing when it is gone.
-    Q_INVOKABLE void triggerMenu(
-        brimlark::SidebarController::FolderAction action, const brimlark::AppFolder &folder);
+    // A folder row's menu in order; each action entry carries a FolderAction.
+    Q_INVOKABLE QList<brimlark::MenuEntry> menuEntries(const QString &folderID) const;
+    Q_INVOKABLE void triggerMenu(brimlark::SidebarController::FolderAction action, const QString &folderID);
 
     // A root row dropped on another root row's place.
     Q_INVOKABLE void moveRoot(int fromRoot, int toRoot, int rootCount);
@@ -112,8 +112,7 @@ public:
     // Dropped text or URLs on a folder row: the first URL (the text first)
     // that names an installed application is added to the folder once.
     // Always accepted, whatever it names.
-    Q_INVOKABLE bool handleDrop(
-        const QString &text, const QList<QUrl> &urls, const brimlark::AppFolder &folder);
+    Q_INVOKABLE bool handleDrop(const QString &text, const QList<QUrl> &urls, const QString &folderID);
 
     // The delete confirmation's "Delete".
     Q_INVOKABLE void confirmDelete();
@@ -150,11 +149,11 @@ public:
     Q_INVOKABLE bool isActive(const brimlark::Workspace &workspace) const;
     Workspace workspaceToEdit() const { return m_workspaceToEdit.value_or(Workspace {}); }
 
-    AppFolder folderToRename() const { return m_folderToRename.value_or(AppFolder {}); }
-    AppFolder folderToDelete() const { return m_folderToDelete.value_or(AppFolder {}); }
-    AppFolder folderForIconPopover() const { return m_folderForIconPopover.value_or(AppFolder {}); }
+    AppFolder folderToRename() const { return shown(m_folderToRename); }
+    AppFolder folderToDelete() const { return shown(m_folderToDelete); }
+    AppFolder folderForIconPopover() const { return shown(m_folderForIconPopover); }
     bool showingIconPopover() const { return m_folderForIconPopover.has_value(); }
-    AppFolder folderForColorPopover() const { return m_folderForColorPopover.value_or(AppFolder {}); }
+    AppFolder folderForColorPopover() const { return shown(m_folderForColorPopover); }
     bool showingColorPopover() const { return m_folderForColorPopover.has_value(); }
     // The pickers' own close (Escape, a click outside).
     Q_INVOKABLE void closeIconPopover() { setFolderForIconPopover(std::nullopt); }
@@ -198,11 +197,14 @@ private:
     // gone (a workspace switch), without writing.
     void closeVanishedPickers();
     std::optional<Workspace> listedWorkspace(const QString &id) const;
-    void setFolderForIconPopover(const std::optional<AppFolder> &folder);
-    void setFolderForColorPopover(const std::optional<AppFolder> &folder);
+    void setFolderForIconPopover(const std::optional<QUuid> &id);
+    void setFolderForColorPopover(const std::optional<QUuid> &id);
     void selectAllApps();
-    // The catalog's folder of that id.
-    std::optional<AppFolder> current(const AppFolder &folder) const;
+    // The catalog's folder of that id, a null one for none.
+    AppFolder shown(const std::optional<QUuid> &id) const
+    {
+        return id ? folderOf(*id).value_or(AppFolder {}) : AppFolder {};
+    }
     static QList<MenuEntry> menuEntriesOf(const AppFolder &folder);
 
     QPointer<WorkspaceManager> m_workspaceManager;
@@ -210,14 +212,16 @@ private:
     bool m_showingAddFolder = false;
     QString m_newFolderName;
     bool m_showingRenameFolder = false;
-    std::optional<AppFolder> m_folderToRename;
+    // The ids of the folders the sheets, the confirmation and the pickers
+    // are for.
+    std::optional<QUuid> m_folderToRename;
     QString m_renameFolderName;
     bool m_showingDeleteConfirmation = false;
-    std::optional<AppFolder> m_folderToDelete;
+    std::optional<QUuid> m_folderToDelete;
     QString m_selectedFolderIcon = defaultFolderIcon;
     QString m_selectedFolderColor = defaultColor;
-    std::optional<AppFolder> m_folderForIconPopover;
-    std::optional<AppFolder> m_folderForColorPopover;
+    std::optional<QUuid> m_folderForIconPopover;
+    std::optional<QUuid> m_folderForColorPopover;
     bool m_showingAddWorkspace = false;
     QString m_newWorkspaceName;
     QString m_selectedWorkspaceIcon = defaultWorkspaceIcon;

@@ -39,16 +39,17 @@ Item {
     PlainMenu {
         id: folderMenu
         objectName: "folderMenu"
-        property appFolder folder
+        // The id of the folder the menu is for.
+        property string folderID
 
         function openFor(f, row, x, y) {
             overlays.sidebar.rememberFocus()
-            folder = f
+            folderID = f.idText
             while (count > 0)
                 removeItem(itemAt(0))
             // The rows have an owner: made without one, the JavaScript
             // collector may take them while the menu shows.
-            for (const entry of controller.menuEntries(f)) {
+            for (const entry of controller.menuEntries(folderID)) {
                 if (entry.kind === MenuEntry.Kind.divider) {
                     addItem(menuDivider.createObject(overlays))
                 } else {
@@ -66,7 +67,7 @@ Item {
         PlainMenuItem {
             // A SidebarController.FolderAction.
             property int folderAction
-            onTriggered: controller.triggerMenu(folderAction, folderMenu.folder)
+            onTriggered: controller.triggerMenu(folderAction, folderMenu.folderID)
         }
     }
     Component {

@@ -207,7 +207,7 @@ Item {
                     onActiveFocusChanged: if (activeFocus) sidebar.keyRowFocused(folderRow)
                     onMoveRequested: (command) => sidebar.moveKey(folderRow, command)
                     onContextMenuRequested: (x, y) => sidebar.overlays().folderMenu.openFor(folder, folderRow, x, y)
-                    onActivated: controller.selectFolder(folder)
+                    onActivated: controller.selectFolder(folder.idText)
 
                     MouseArea {
                         id: mouse
@@ -263,7 +263,7 @@ Item {
                                 drag.accepted = false
                         }
                         onDropped: drop => {
-                            controller.handleDrop(drop.hasText ? drop.text : "", drop.urls, folderRow.folder)
+                            controller.handleDrop(drop.hasText ? drop.text : "", drop.urls, folderRow.folder.idText)
                             drop.accept(Qt.CopyAction)
                         }
                     }

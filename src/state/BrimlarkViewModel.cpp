@@ -98,10 +98,14 @@ void BrimlarkViewModel::setSearchQuery(const QString &query)
 
 QString BrimlarkViewModel::selectionTitle() const
 {
-    if (const auto folder = selectedFolder()) {
-        return folder->name;
+    if (!m_selection) {
+        return SidebarSelection::noSelectionTitle;
     }
-    return m_selection ? m_selection->title() : QString();
+    if (m_selection->is(SidebarSelection::Kind::folder)) {
+        const auto folder = selectedFolder();
+        return folder ? folder->name : QString();
+    }
+    return m_selection->title();
 }
 
 std::optional<AppFolder> BrimlarkViewModel::selectedFolder() const

@@ -46,7 +46,9 @@ class BrimlarkViewModel : public QObject
 {
     Q_OBJECT
     // What the views read of it; the rest goes to their controllers.
-    // The selected folder's title is the catalog's name of it now.
+    // The one title of the selection for the grid and the window: a
+    // folder's is the catalog's name of it now (empty once it is gone),
+    // and no selection has SidebarSelection::noSelectionTitle.
     Q_PROPERTY(QString selectionTitle READ selectionTitle NOTIFY selectionTitleChanged)
     Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY searchQueryChanged)
     // Handed on to the controllers that use the lock.
@@ -101,10 +103,15 @@ public:
             store(m_showingAppPicker, value, ShowingAppPicker);
         }
     }
-    const std::optional<AppFolder> &folderForPicker() const { return m_folderForPicker; }
+    // The picker's folder as the catalog has it now (only its id is kept);
+    // none when there is none or it is gone.
+    std::optional<AppFolder> folderForPicker() const
+    {
+        return m_folderForPicker ? m_catalog.folder(*m_folderForPicker) : std::nullopt;
+    }
     void setFolderForPicker(const std::optional<AppFolder> &folder)
     {
-        store(m_folderForPicker, folder, FolderForPicker);
+        store(m_folderForPicker, folder ? std::optional(folder->id) : std::nullopt, FolderForPicker);
     }
     const std::optional<AppItem> &draggedApp() const { return m_draggedApp; }
     void setDraggedApp(const std::optional<AppItem> &app) { store(m_draggedApp, app, DraggedApp); }
@@ -130,7 +137,7 @@ public:
     // Filtering and grouping (see CatalogFilter).
     void updateFilteredApps();
     QList<GridItemIdentifier> unifiedGridItems() const { return m_filter.unifiedGridItems(); }
-    QList<AppItem> appsNotInFolder(const AppFolder &folder) const { return m_filter.appsNotInFolder(folder); }
+    QList<AppItem> appsNotInFolder(const QUuid &folderID) const { return m_filter.appsNotInFolder(folderID); }
 
     // Selecting.
     void selectSection(SidebarSelection::Kind kind) { setSelection(SidebarSelection(kind)); }
@@ -232,7 +239,7 @@ private:
     std::optional<SidebarSelection> m_selection = SidebarSelection(SidebarSelection::Kind::allApps);
     QString m_searchQuery;
     bool m_showingAppPicker = false;
-    std::optional<AppFolder> m_folderForPicker;
+    std::optional<QUuid> m_folderForPicker;
     std::optional<AppItem> m_draggedApp;
     std::optional<AppItem> m_appToUninstall;
     QList<AppItem> m_filteredApps;

@@ -1,5 +1,6 @@
 #include "state/CatalogClient.h"
 
+#include "platform/core/UuidText.h"
 #include "state/ViewModelBinding.h"
 
 namespace brimlark {
@@ -11,6 +12,20 @@ void CatalogClient::setCatalog(AppFinder *catalog)
     }
     catalogBound();
     emit catalogChanged();
+}
+
+std::optional<AppFolder> CatalogClient::folderOf(const QUuid &id) const
+{
+    if (!m_catalog || id.isNull()) {
+        return std::nullopt;
+    }
+    return m_catalog->folder(id);
+}
+
+std::optional<AppFolder> CatalogClient::folderOf(const QString &idText) const
+{
+    const auto id = UuidText::parse(idText);
+    return id ? folderOf(*id) : std::nullopt;
 }
 
 } // namespace brimlark

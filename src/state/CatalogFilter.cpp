@@ -51,8 +51,7 @@ QList<AppItem> CatalogFilter::apps(
     case Kind::allApps:
         return inSection(sortPositions().order());
     case Kind::folder:
-        // The selection's copy may be stale: the catalog's folder holds the
-        // contents.
+        // The selection names its folder; the catalog's holds the contents.
         if (const auto folder = m_catalog.folder(selection->folder().id)) {
             result = m_catalog.getAppsInFolder(*folder);
         }
@@ -223,12 +222,10 @@ QList<GridItemIdentifier> CatalogFilter::unifiedGridItems() const
     return items;
 }
 
-QList<AppItem> CatalogFilter::appsNotInFolder(const AppFolder &folder) const
+QList<AppItem> CatalogFilter::appsNotInFolder(const QUuid &folderID) const
 {
-    // The members are the catalog's: the folder value handed in may be a
-    // copy from before applications were added.
-    const auto current = m_catalog.folder(folder.id);
-    const QStringList &urls = current ? current->appURLs : folder.appURLs;
+    const auto folder = m_catalog.folder(folderID);
+    const QStringList urls = folder ? folder->appURLs : QStringList();
     const QSet<QString> members(urls.begin(), urls.end());
     QList<AppItem> out;
     for (const auto &app : m_catalog.apps()) {

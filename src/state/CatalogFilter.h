@@ -37,9 +37,9 @@ public:
     // The stored order without the cards that are gone, folders without a
     // place first and new categories last, by name.
     QList<GridItemIdentifier> unifiedGridItems() const;
-    // Hidden applications included: the picker offers them too. The members
-    // are those of the catalog's folder of that id.
-    QList<AppItem> appsNotInFolder(const AppFolder &folder) const;
+    // The applications the folder of that id does not hold, hidden ones
+    // included: the picker offers them too. Every one for a folder gone.
+    QList<AppItem> appsNotInFolder(const QUuid &folderID) const;
     // The folders hidden globally, in the catalog's order; a hidden id
     // naming no folder of the active workspace is left out.
     QList<AppFolder> hiddenFolders() const;

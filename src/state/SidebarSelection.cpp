@@ -26,7 +26,7 @@ QString SidebarSelection::title() const
     case Kind::favorites:
         return QStringLiteral("Favorites");
     case Kind::folder:
-        return m_folder.name;
+        return {};
     case Kind::newlyAdded:
         return QStringLiteral("Newly Added");
     case Kind::category:

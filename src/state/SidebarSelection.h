@@ -15,7 +15,6 @@ class SidebarSelection
 {
     Q_GADGET
     Q_PROPERTY(Kind kind READ kind CONSTANT)
-    Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(brimlark::AppFolder folder READ folder CONSTANT)
     Q_PROPERTY(QString category READ category CONSTANT)
 
@@ -41,8 +40,13 @@ public:
     // Meaningful for a category selection only.
     const QString &category() const { return m_category; }
 
-    // The display title of the grid and the sidebar.
+    // The title of a library section or a category, as the sidebar shows
+    // it. A folder's title is the catalog's name of it, which only the view
+    // model knows (BrimlarkViewModel::selectionTitle): empty here, so the
+    // name of a copy never shows.
     QString title() const;
+    // What the grid and the window are titled with no selection.
+    static inline const QString noSelectionTitle = QStringLiteral("Apps");
 
     bool operator==(const SidebarSelection &other) const;
 

@@ -57,7 +57,7 @@ TEST_F(AppGridControllerTest, WithoutAViewModelItShowsAnEmptyTileGrid)
     EXPECT_EQ(bare.apps()->count(), 0);
     EXPECT_EQ(bare.overlayKind(), AppGridController::OverlayKind::none);
     EXPECT_FALSE(bare.appPickerShown());
-    bare.openAppPicker(AppFolder());
+    bare.openAppPicker(QString());
     bare.dismissUninstaller();
 }
 
@@ -299,7 +299,7 @@ TEST_F(AppGridControllerTest, TheSheetsFollowTheViewModel)
     standardCatalog();
     const auto work = f.makeFolder(QStringLiteral("Work")).value<AppFolder>();
     QSignalSpy sheets(&grid, &AppGridController::sheetsChanged);
-    grid.openAppPicker(work);
+    grid.openAppPicker(work.idText());
     EXPECT_TRUE(grid.appPickerShown());
     EXPECT_EQ(grid.appPickerFolder().name, u"Work");
     grid.dismissAppPicker();

@@ -196,23 +196,24 @@ TEST_F(GridDropControllerTest, AControllerGoneBeforeTheDelayMovesNothing)
 TEST_F(GridDropControllerTest, AnEmptyFolderAcceptsOnlyADropThatNamesAnInstalledApplication)
 {
     const auto empty = f.makeFolder(QStringLiteral("Empty")).value<AppFolder>();
-    EXPECT_FALSE(drops.dropOnEmptyFolder(empty, QString(), {}));
-    EXPECT_FALSE(drops.dropOnEmptyFolder(empty, QStringLiteral("hello"), {}));
-    EXPECT_FALSE(drops.dropOnEmptyFolder(empty, QStringLiteral("file:///Applications/Nothing.app/"), {}));
+    EXPECT_FALSE(drops.dropOnEmptyFolder(empty.idText(), QString(), {}));
+    EXPECT_FALSE(drops.dropOnEmptyFolder(empty.idText(), QStringLiteral("hello"), {}));
+    EXPECT_FALSE(
+        drops.dropOnEmptyFolder(empty.idText(), QStringLiteral("file:///Applications/Nothing.app/"), {}));
     EXPECT_TRUE(f.folderMembers(QStringLiteral("Empty")).isEmpty());
 
     // URL text without the closing slash names the bundle too.
     const QString bare = QStringLiteral("file://") + app(QStringLiteral("C")).id();
-    EXPECT_TRUE(drops.dropOnEmptyFolder(empty, bare, {}));
+    EXPECT_TRUE(drops.dropOnEmptyFolder(empty.idText(), bare, {}));
     EXPECT_EQ(f.folderMembers(QStringLiteral("Empty")), QStringList { u"C"_qs });
 
     // A URL drop without text; an application already there is not added twice.
-    EXPECT_TRUE(drops.dropOnEmptyFolder(empty, QString(), { urlOf(app(QStringLiteral("C"))) }));
-    EXPECT_TRUE(drops.dropOnEmptyFolder(empty, QString(), { urlOf(app(QStringLiteral("D"))) }));
+    EXPECT_TRUE(drops.dropOnEmptyFolder(empty.idText(), QString(), { urlOf(app(QStringLiteral("C"))) }));
+    EXPECT_TRUE(drops.dropOnEmptyFolder(empty.idText(), QString(), { urlOf(app(QStringLiteral("D"))) }));
     EXPECT_EQ(f.folderMembers(QStringLiteral("Empty")), (QStringList { u"C"_qs, u"D"_qs }));
 
     // Not a folder.
-    EXPECT_FALSE(drops.dropOnEmptyFolder(AppFolder(), bare, {}));
+    EXPECT_FALSE(drops.dropOnEmptyFolder(QString(), bare, {}));
 }
 
 } // namespace

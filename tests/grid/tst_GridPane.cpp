@@ -121,14 +121,6 @@ TEST(GridPane, TheTranslucentBackgroundNeedsLightAppearanceAndAFolderOrCategory)
     }
 }
 
-TEST(GridPane, TheTitleIsTheSelectionsOrApps)
-{
-    EXPECT_EQ(GridPane::navigationTitle(std::nullopt), u"Apps");
-    EXPECT_EQ(GridPane::navigationTitle(SidebarSelection(Kind::recents)), u"Recent Apps");
-    EXPECT_EQ(GridPane::navigationTitle(SidebarSelection::ofFolder(folderNamed(QStringLiteral("Tools")))),
-        u"Tools");
-}
-
 TEST(GridPane, TheIdentityKeyChangesWithSectionPayloadAndSortOnly)
 {
     const AppFolder work = folderNamed(QStringLiteral("Work"));

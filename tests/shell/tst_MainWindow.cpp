@@ -261,6 +261,9 @@ TEST_F(MainWindowTest, TheWindowIsTitledAfterTheSelectedSection)
     m_viewModel.vm.selectFolder(*m_viewModel.finder.folder(id));
     m_viewModel.finder.renameFolder(*m_viewModel.finder.folder(id), u"Play"_qs);
     EXPECT_EQ(window->title(), u"Play"_qs);
+    // No selection has the grid's one text for it.
+    m_viewModel.vm.setSelection(std::nullopt);
+    EXPECT_EQ(window->title(), u"Apps"_qs);
 }
 
 // Logging out sends SIGTERM; it once ended the process without the quit path.

@@ -102,7 +102,7 @@ protected:
     }
     void trigger(SidebarController::FolderAction action, const AppFolder &folder)
     {
-        qobject_cast<SidebarController *>(controller())->triggerMenu(action, folder);
+        qobject_cast<SidebarController *>(controller())->triggerMenu(action, folder.idText());
     }
 
     test::SidebarFixture fixture;

@@ -49,10 +49,10 @@ TEST(SidebarController, dropAddsTheNamedInstalledApplicationOnce)
             { atlas, s.app(QStringLiteral("Notes")).urlText() } },
     };
     for (const auto &c : cases) {
-        EXPECT_TRUE(s.controller.handleDrop(c.text, c.urls, s.folder(QStringLiteral("Work"))));
+        EXPECT_TRUE(s.controller.handleDrop(c.text, c.urls, s.folder(QStringLiteral("Work")).idText()));
         EXPECT_EQ(s.members(QStringLiteral("Work")), c.members) << c.text.toStdString();
     }
-    EXPECT_TRUE(s.controller.handleDrop(atlas, {}, {}));
+    EXPECT_TRUE(s.controller.handleDrop(atlas, {}, QString()));
 }
 
 TEST(SidebarController, menuOffersPinOrUnpinAndRunsEachEntry)
@@ -62,7 +62,7 @@ TEST(SidebarController, menuOffersPinOrUnpinAndRunsEachEntry)
     const AppFolder row = s.makeFolder(QStringLiteral("Work"));
     auto titles = [&] {
         QStringList out;
-        for (const auto &e : s.controller.menuEntries(row)) {
+        for (const auto &e : s.controller.menuEntries(row.idText())) {
             out << (e.kind == MenuEntry::Kind::divider ? u"-"_qs : e.title);
         }
         return out;
@@ -70,17 +70,24 @@ TEST(SidebarController, menuOffersPinOrUnpinAndRunsEachEntry)
     EXPECT_EQ(titles(),
         (QStringList { u"Pin Folder"_qs, u"Rename"_qs, u"Change Color..."_qs, u"Change Icon..."_qs, u"-"_qs,
             u"Delete"_qs }));
-    s.controller.triggerMenu(Action::pin, row);
+    s.controller.triggerMenu(Action::pin, row.idText());
     EXPECT_TRUE(s.folder(QStringLiteral("Work")).isPinned);
     EXPECT_EQ(titles().first(), u"Unpin Folder"_qs);
     s.finder.renameFolder(row, QStringLiteral("Play"));
 
-    s.controller.triggerMenu(Action::deleteFolder, row);
+    s.controller.triggerMenu(Action::deleteFolder, row.idText());
     EXPECT_TRUE(s.controller.property("showingDeleteConfirmation").toBool());
     EXPECT_EQ(s.controller.deleteMessage(),
         u"Are you sure you want to delete 'Play'? This action cannot be undone."_qs);
-    s.controller.selectFolder(row);
-    EXPECT_EQ(s.vm().selectionTitle(), u"Play"_qs);
+    // Renamed while the confirmation is up: it names the folder as it is now.
+    QSignalSpy deleting(&s.controller, &SidebarController::folderToDeleteChanged);
+    s.finder.renameFolder(row, QStringLiteral("Games"));
+    EXPECT_GE(deleting.count(), 1);
+    EXPECT_EQ(s.controller.folderToDelete().name, u"Games"_qs);
+    EXPECT_EQ(s.controller.deleteMessage(),
+        u"Are you sure you want to delete 'Games'? This action cannot be undone."_qs);
+    s.controller.selectFolder(row.idText());
+    EXPECT_EQ(s.vm().selectionTitle(), u"Games"_qs);
     s.controller.confirmDelete();
     EXPECT_TRUE(s.folderNames().isEmpty());
     EXPECT_EQ(s.controller.selectedKey(), u"library:0"_qs);
@@ -104,12 +111,16 @@ TEST(SidebarController, folderSheetsFollowTheEmptyNameAndResetRules)
     EXPECT_FALSE(s.controller.property("showingAddFolder").toBool());
     EXPECT_EQ(s.controller.property("selectedFolderColor"), u"#007AFF"_qs);
 
-    // "Rename" copies name and colour; the sheet's appearance adds the icon.
+    // "Rename" copies name and colour; the sheet's appearance adds the icon,
+    // and takes the name again from the folder as it is by then.
     s.finder.setFolderIcon(made, QStringLiteral("star"));
-    s.controller.triggerMenu(Action::rename, s.folder(QStringLiteral("   ")));
+    s.controller.triggerMenu(Action::rename, s.folder(QStringLiteral("   ")).idText());
     EXPECT_EQ(s.controller.property("selectedFolderIcon"), u"folder"_qs);
+    s.finder.renameFolder(made, QStringLiteral("Later"));
+    EXPECT_EQ(s.controller.folderToRename().name, u"Later"_qs);
     s.controller.renameSheetAppeared();
     EXPECT_EQ(s.controller.property("selectedFolderIcon"), u"star"_qs);
+    EXPECT_EQ(s.controller.property("renameFolderName"), u"Later"_qs);
     s.controller.setProperty("renameFolderName", QString());
     EXPECT_FALSE(s.controller.saveRenameFolder());
     s.controller.setProperty("renameFolderName", QStringLiteral("Work"));
@@ -169,7 +180,7 @@ TEST(SidebarController, editFolderSaveIsOneChangeOneRefilterAndOneRecord)
     QSignalSpy changes(&s.vm(), &BrimlarkViewModel::changed);
     QSignalSpy refilters(&s.vm(), &BrimlarkViewModel::refiltered);
     for (const auto &save : saves) {
-        s.controller.triggerMenu(Action::rename, *s.finder.folder(id));
+        s.controller.triggerMenu(Action::rename, s.finder.folder(id)->idText());
         s.controller.renameSheetAppeared();
         s.controller.setProperty("renameFolderName", save.name);
         s.controller.setProperty("selectedFolderIcon", save.icon);
@@ -198,10 +209,10 @@ TEST(SidebarController, pickerOfAVanishedFolderCloses)
     Sidebar s;
     s.makeFolder(QStringLiteral("A"));
     s.makeFolder(QStringLiteral("B"));
-    s.controller.triggerMenu(Action::changeIcon, s.folder(QStringLiteral("B")));
-    s.controller.triggerMenu(Action::changeIcon, s.folder(QStringLiteral("A")));
+    s.controller.triggerMenu(Action::changeIcon, s.folder(QStringLiteral("B")).idText());
+    s.controller.triggerMenu(Action::changeIcon, s.folder(QStringLiteral("A")).idText());
     EXPECT_EQ(s.controller.folderForIconPopover().name, u"A"_qs);
-    s.controller.triggerMenu(Action::changeColor, s.folder(QStringLiteral("A")));
+    s.controller.triggerMenu(Action::changeColor, s.folder(QStringLiteral("A")).idText());
 
     QSignalSpy closed(&s.controller, &SidebarController::folderForColorPopoverChanged);
     s.finder.setFolderColor(s.folder(QStringLiteral("A")), QStringLiteral("#123456"));
@@ -210,7 +221,7 @@ TEST(SidebarController, pickerOfAVanishedFolderCloses)
     EXPECT_FALSE(s.controller.showingIconPopover());
     EXPECT_FALSE(s.controller.showingColorPopover());
 
-    s.controller.triggerMenu(Action::changeIcon, s.folder(QStringLiteral("B")));
+    s.controller.triggerMenu(Action::changeIcon, s.folder(QStringLiteral("B")).idText());
     s.workspaces.createWorkspace(QStringLiteral("Other"), QStringLiteral("star"), QStringLiteral("#007AFF"));
     EXPECT_FALSE(s.controller.showingIconPopover());
 }
@@ -294,7 +305,7 @@ TEST(SidebarController, choosingAWorkspaceActivatesItAndSelectsAllApps)
     s.workspaces.createWorkspace(u"B"_qs, u"star"_qs, u"#FF3B30"_qs);
     s.controller.chooseWorkspace(s.id(u"Default"_qs));
     s.makeFolder(u"Work"_qs);
-    s.controller.selectFolder(s.folder(u"Work"_qs));
+    s.controller.selectFolder(s.folder(u"Work"_qs).idText());
     QSignalSpy switched(&s.workspaces, &WorkspaceManager::activeWorkspaceIDChanged);
     s.controller.chooseWorkspace(s.id(u"B"_qs));
     EXPECT_EQ(s.activeName(), u"B"_qs);
@@ -335,7 +346,7 @@ TEST(SidebarController, createdWorkspaceShowsAllApps)
 {
     Switcher s;
     s.makeFolder(u"Work"_qs);
-    s.controller.selectFolder(s.folder(u"Work"_qs));
+    s.controller.selectFolder(s.folder(u"Work"_qs).idText());
     s.controller.beginCreateWorkspace();
     s.controller.setProperty("newWorkspaceName", u"Play"_qs);
     s.controller.createWorkspace();
@@ -376,9 +387,9 @@ TEST(SidebarController, folderSheetsOfTheOldWorkspaceCloseOnASwitch)
     Switcher s;
     s.makeFolder(u"Work"_qs);
     s.makeFolder(u"Old"_qs);
-    s.controller.triggerMenu(Action::rename, s.folder(u"Work"_qs));
+    s.controller.triggerMenu(Action::rename, s.folder(u"Work"_qs).idText());
     s.controller.setProperty("renameFolderName", u"Renamed"_qs);
-    s.controller.triggerMenu(Action::deleteFolder, s.folder(u"Old"_qs));
+    s.controller.triggerMenu(Action::deleteFolder, s.folder(u"Old"_qs).idText());
     const QString first = s.id(u"Default"_qs);
     s.workspaces.createWorkspace(u"B"_qs, u"star"_qs, u"#FF3B30"_qs);
     EXPECT_FALSE(s.controller.property("showingRenameFolder").toBool());

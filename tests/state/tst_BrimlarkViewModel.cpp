@@ -685,10 +685,10 @@ TEST_F(ViewModelTest, AppsNotInFolderOffersHiddenAppsToo)
     const AppFolder folder = makeFolder(
         QStringLiteral("F"), { byName(QStringLiteral("Alpha")), byName(QStringLiteral("Echo")) });
     auto &v = makeVm();
-    EXPECT_THAT(names(v.appsNotInFolder(folder)), ElementsAre("Bravo", "Charlie", "Delta", "Foxtrot"));
-    // The catalog's members count, not those of the value handed in.
+    EXPECT_THAT(names(v.appsNotInFolder(folder.id)), ElementsAre("Bravo", "Charlie", "Delta", "Foxtrot"));
+    // A member added since is left out too.
     finder.addAppToFolder(byName(QStringLiteral("Bravo")), folder);
-    EXPECT_THAT(names(v.appsNotInFolder(folder)), ElementsAre("Charlie", "Delta", "Foxtrot"));
+    EXPECT_THAT(names(v.appsNotInFolder(folder.id)), ElementsAre("Charlie", "Delta", "Foxtrot"));
 }
 
 // ---- launching
@@ -813,7 +813,7 @@ TEST_F(ViewModelTest, MovingAnAppTakesTheTargetsPlace)
     int n = 0;
     for (const auto &row : rows) {
         const AppFolder folder = makeFolder(QStringLiteral("F%1").arg(n++), abcd);
-        finder.moveFolderApp(abcd[row.from], abcd[row.onto], folder);
+        finder.moveFolderApp(abcd[row.from], abcd[row.onto], folder.id);
         EXPECT_EQ(names(finder.getAppsInFolder(current(folder))), row.expected)
             << row.from << "->" << row.onto;
     }
@@ -827,12 +827,12 @@ TEST_F(ViewModelTest, MovingAnAppTakesTheTargetsPlace)
     }
     test::storeFolders(defaults, workspaces, finder, folders);
     const QString echoBare = current(bare).appURLs[3];
-    finder.moveFolderApp(abcd[3], abcd[0], current(bare));
+    finder.moveFolderApp(abcd[3], abcd[0], current(bare).id);
     EXPECT_EQ(current(bare).appURLs,
         (QStringList { echoBare, abcd[0].urlText(), abcd[1].urlText(), abcd[2].urlText() }));
     // An app outside the folder moves nothing.
     const AppFolder folder = makeFolder(QStringLiteral("Last"), abcd);
-    finder.moveFolderApp(byName(QStringLiteral("Foxtrot")), abcd[0], folder);
+    finder.moveFolderApp(byName(QStringLiteral("Foxtrot")), abcd[0], folder.id);
     EXPECT_THAT(
         names(finder.getAppsInFolder(current(folder))), ElementsAre("Alpha", "Bravo", "Charlie", "Echo"));
 }

@@ -29,8 +29,8 @@ TEST(SidebarSelection, TitlesForEveryCase)
         { SidebarSelection(Kind::allApps), QStringLiteral("All Apps") },
         { SidebarSelection(Kind::recents), QStringLiteral("Recent Apps") },
         { SidebarSelection(Kind::favorites), QStringLiteral("Favorites") },
-        { SidebarSelection::ofFolder(folderNamed(QStringLiteral("Work Tools"))),
-            QStringLiteral("Work Tools") },
+        // A folder's title is the catalog's name of it, which the view model gives.
+        { SidebarSelection::ofFolder(folderNamed(QStringLiteral("Work Tools"))), QString() },
         { SidebarSelection(Kind::newlyAdded), QStringLiteral("Newly Added") },
         { SidebarSelection::ofCategory(QStringLiteral("Developer Tools")),
             QStringLiteral("Developer Tools") },
@@ -60,9 +60,6 @@ TEST(SidebarSelection, FolderSelectionsCompareByIdOnly)
     EXPECT_EQ(a, b);
     EXPECT_EQ(qHash(a), qHash(b));
     EXPECT_EQ(QSet<SidebarSelection>({ a, b }).size(), 1);
-    // The copy keeps the name it was taken with.
-    EXPECT_EQ(a.title(), QStringLiteral("Games"));
-
     EXPECT_NE(a, SidebarSelection::ofFolder(folderNamed(QStringLiteral("Games"))));
 }
 

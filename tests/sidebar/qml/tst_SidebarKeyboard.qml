@@ -77,7 +77,7 @@ SidebarTestCase {
         const t = makeSidebar()
         const folder = t.fixture.makeFolder("Work", "")
         const newFolder = focusNewFolder()
-        t.controller.triggerMenu(data.action, folder)
+        t.controller.triggerMenu(data.action, folder.idText)
         const surface = findChild(t.sidebar, data.name)
         settled(surface)
         const row = () => { const rows = findChild(t.sidebar, "folderRows"); return rows.itemAt(0) }
@@ -111,7 +111,7 @@ SidebarTestCase {
             tryVerify(() => !surface.visible)
             compare(t.fixture.folderNames(), ["Work"])
             tryVerify(() => newFolder.activeFocus)
-            t.controller.triggerMenu(data.action, folder)
+            t.controller.triggerMenu(data.action, folder.idText)
             settled(surface)
             tabTo("deleteConfirmButton")
             keyClick(Qt.Key_Return)

@@ -104,15 +104,15 @@ TestCase {
         const sheetTargets = s => named(s.contentItem, "color:").concat(named(s.contentItem, "icon:"), [s.contentItem])
         return [
             { tag: "Create Folder", name: "createFolderSheet", open: t => mouseClick(rowNamed(t.sidebar, "New Folder")), targets: sheetTargets },
-            { tag: "Edit Folder", name: "editFolderSheet", open: t => t.sidebar.controller.triggerMenu(SidebarController.FolderAction.rename, t.folder), targets: sheetTargets },
+            { tag: "Edit Folder", name: "editFolderSheet", open: t => t.sidebar.controller.triggerMenu(SidebarController.FolderAction.rename, t.folder.idText), targets: sheetTargets },
             { tag: "Create Workspace", name: "createWorkspaceSheet", open: t => t.sidebar.controller.beginCreateWorkspace(), targets: sheetTargets },
             { tag: "Edit Workspace", name: "editWorkspaceSheet", open: t => t.sidebar.controller.beginEditWorkspace(t.sidebar.controller.workspaceRows[0].idText), targets: sheetTargets },
-            { tag: "colour picker", name: "colorPopover", open: t => t.sidebar.controller.triggerMenu(SidebarController.FolderAction.changeColor, t.folder),
+            { tag: "colour picker", name: "colorPopover", open: t => t.sidebar.controller.triggerMenu(SidebarController.FolderAction.changeColor, t.folder.idText),
               targets: s => named(s.contentItem, "preset:").concat(named(s.contentItem, "colorWheel"), named(s.contentItem, "hexField"), [s.contentItem]) },
-            { tag: "icon picker", name: "iconPopover", open: t => t.sidebar.controller.triggerMenu(SidebarController.FolderAction.changeIcon, t.folder),
+            { tag: "icon picker", name: "iconPopover", open: t => t.sidebar.controller.triggerMenu(SidebarController.FolderAction.changeIcon, t.folder.idText),
               targets: s => named(s.contentItem, "iconCell:").filter(c => c.mapToItem(s.contentItem, 16, 16).x < s.contentItem.width)
                                 .concat(named(s.contentItem, "iconMode"), [s.contentItem]) },
-            { tag: "delete confirmation", name: "deleteFolderAlert", open: t => t.sidebar.controller.triggerMenu(SidebarController.FolderAction.deleteFolder, t.folder),
+            { tag: "delete confirmation", name: "deleteFolderAlert", open: t => t.sidebar.controller.triggerMenu(SidebarController.FolderAction.deleteFolder, t.folder.idText),
               targets: s => [s.contentItem] },
         ]
     }
@@ -137,7 +137,7 @@ TestCase {
     // A click outside a menu or picker closes it and goes no further.
     function test_aClickOutsideASurfaceOnlyClosesIt_data() {
         const picker = (action, name) => t => {
-            t.sidebar.controller.triggerMenu(action, t.folder)
+            t.sidebar.controller.triggerMenu(action, t.folder.idText)
             return findChild(t.sidebar, name)
         }
         return [
@@ -183,7 +183,7 @@ TestCase {
             t.fixture.makeFolder("F" + i, "")
         const last = rowNamed(t.sidebar, "F11")
         verify(last.mapToItem(null, 0, 0).y > testCase.height - 200)
-        t.sidebar.controller.triggerMenu(data.action, last.folder)
+        t.sidebar.controller.triggerMenu(data.action, last.folder.idText)
         const popover = findChild(t.sidebar, data.name)
         settled(popover)
         compare(popover.width, data.width)
@@ -197,7 +197,7 @@ TestCase {
     // The icon picker's columns scroll sideways under a visible bar.
     function test_iconPickerScrollsSideways() {
         const t = makeSidebar()
-        t.sidebar.controller.triggerMenu(SidebarController.FolderAction.changeIcon, t.fixture.makeFolder("Work", ""))
+        t.sidebar.controller.triggerMenu(SidebarController.FolderAction.changeIcon, t.fixture.makeFolder("Work", "").idText)
         const popover = findChild(t.sidebar, "iconPopover")
         settled(popover)
         const bar = findChild(popover.contentItem, "iconScrollBar")
@@ -279,13 +279,13 @@ TestCase {
         tryVerify(() => !editWorkspace.visible)
 
         // The folder's sheet and delete confirmation.
-        t.sidebar.controller.triggerMenu(SidebarController.FolderAction.rename, folder)
+        t.sidebar.controller.triggerMenu(SidebarController.FolderAction.rename, folder.idText)
         const editFolder = findChild(t.sidebar, "editFolderSheet")
         settled(editFolder)
         compare(findChild(editFolder.contentItem, "customizerNameField").text, oddName)
         mouseClick(rowNamed(editFolder.contentItem, "Cancel"))
         tryVerify(() => !editFolder.visible)
-        t.sidebar.controller.triggerMenu(SidebarController.FolderAction.deleteFolder, folder)
+        t.sidebar.controller.triggerMenu(SidebarController.FolderAction.deleteFolder, folder.idText)
         const alert = findChild(t.sidebar, "deleteFolderAlert")
         settled(alert)
         verifyPlain(alert.contentItem.parent, "Are you sure you want to delete '" + oddName + "'? This action cannot be undone.", "alert")

@@ -96,7 +96,7 @@ SidebarTestCase {
     function test_colourPickerSurvivesItsOwnStores() {
         const t = makeSidebar()
         const folder = t.fixture.makeFolder("Work", "")
-        t.sidebar.controller.triggerMenu(SidebarController.FolderAction.changeColor, folder)
+        t.sidebar.controller.triggerMenu(SidebarController.FolderAction.changeColor, folder.idText)
         const popover = findChild(t.sidebar, "colorPopover")
         settled(popover)
         const wheel = findChild(popover.contentItem, "colorWheel")
