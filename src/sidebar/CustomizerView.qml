@@ -33,7 +33,7 @@ ColumnLayout {
         border.color: Style.fade(customizer.tint, 0.2)
         border.width: 1
         Accessible.role: Accessible.Graphic
-        Accessible.name: customizer.selectedIcon
+        Accessible.name: SidebarPresets.titleOfIcon(customizer.selectedIcon)
         SymbolImage {
             id: previewSymbol
             objectName: "previewSymbol"
@@ -190,7 +190,8 @@ ColumnLayout {
                     width: 34
                     height: 34
                     cornerRadius: 10
-                    text: modelData
+                    // Said in words; the symbol's name means little read out.
+                    text: SidebarPresets.titleOfIcon(modelData)
                     chosen: customizer.selectedIcon === modelData
                     readonly property alias selectionSpring: cellSpring
                     onClicked: customizer.iconChosen(modelData)

@@ -2,56 +2,56 @@
 
 #include "model/AppFinder.h"
 #include "platform/gui/Symbols.h"
+#include "sidebar/SidebarPresets.h"
 
 namespace brimlark {
 
 const QList<FolderIconPicker::Pair> &FolderIconPicker::pairs()
 {
     static const QList<Pair> list = {
-        { u"folder", u"folder.fill", QT_TR_NOOP("Folder") },
-        { u"house", u"house.fill", QT_TR_NOOP("House") },
-        { u"heart", u"heart.fill", QT_TR_NOOP("Heart") },
-        { u"star", u"star.fill", QT_TR_NOOP("Star") },
-        { u"briefcase", u"briefcase.fill", QT_TR_NOOP("Briefcase") },
-        { u"calendar", u"calendar.fill", QT_TR_NOOP("Calendar") },
-        { u"trash", u"trash.fill", QT_TR_NOOP("Trash") },
-        { u"wrench", u"wrench.fill", QT_TR_NOOP("Wrench") },
-        { u"key", u"key.fill", QT_TR_NOOP("Key") },
-        { u"lightbulb", u"lightbulb.fill", QT_TR_NOOP("Light Bulb") },
-        { u"paintbrush", u"paintbrush.fill", QT_TR_NOOP("Paintbrush") },
-        { u"paintpalette", u"paintpalette.fill", QT_TR_NOOP("Paint Palette") },
-        { u"pencil.tip", u"pencil.tip", QT_TR_NOOP("Pencil Tip") },
-        { u"crop", u"crop", QT_TR_NOOP("Crop") },
-        { u"slider.horizontal.3", u"slider.horizontal.3", QT_TR_NOOP("Sliders") },
-        { u"chevron.left.forwardslash.chevron.right", u"chevron.left.forwardslash.chevron.right",
-            QT_TR_NOOP("Code") },
-        { u"terminal", u"terminal.fill", QT_TR_NOOP("Terminal") },
-        { u"cpu", u"cpu.fill", QT_TR_NOOP("Processor") },
-        { u"network", u"network", QT_TR_NOOP("Network") },
-        { u"externaldrive", u"externaldrive.fill", QT_TR_NOOP("External Drive") },
-        { u"chart.bar", u"chart.bar.fill", QT_TR_NOOP("Bar Chart") },
-        { u"chart.pie", u"chart.pie.fill", QT_TR_NOOP("Pie Chart") },
-        { u"play.tv", u"play.tv.fill", QT_TR_NOOP("Television") },
-        { u"doc.richtext", u"doc.richtext.fill", QT_TR_NOOP("Rich Text Document") },
-        { u"sparkles", u"sparkles", QT_TR_NOOP("Sparkles") },
-        { u"wand.and.stars", u"wand.and.stars", QT_TR_NOOP("Magic Wand") },
-        { u"gearshape", u"gearshape.fill", QT_TR_NOOP("Gear") },
-        { u"gearshape.2", u"gearshape.2.fill", QT_TR_NOOP("Gears") },
-        { u"bolt", u"bolt.fill", QT_TR_NOOP("Lightning Bolt") },
-        { u"video", u"video.fill", QT_TR_NOOP("Video Camera") },
-        { u"film", u"film.fill", QT_TR_NOOP("Film") },
-        { u"music.note", u"music.note.fill", QT_TR_NOOP("Music Note") },
-        { u"headphones", u"headphones.fill", QT_TR_NOOP("Headphones") },
-        { u"speaker.wave.2", u"speaker.wave.2.fill", QT_TR_NOOP("Speaker") },
-        { u"camera", u"camera.fill", QT_TR_NOOP("Camera") },
-        { u"gamecontroller", u"gamecontroller.fill", QT_TR_NOOP("Game Controller") },
-        { u"doc.text", u"doc.text.fill", QT_TR_NOOP("Text Document") },
-        { u"doc.plaintext", u"doc.plaintext.fill", QT_TR_NOOP("Plain Text Document") },
-        { u"newspaper", u"newspaper.fill", QT_TR_NOOP("Newspaper") },
-        { u"envelope", u"envelope.fill", QT_TR_NOOP("Envelope") },
-        { u"app.badge", u"app.badge.fill", QT_TR_NOOP("App Badge") },
-        { u"square.grid.2x2", u"square.grid.2x2.fill", QT_TR_NOOP("Grid") },
-        { u"cube", u"cube.fill", QT_TR_NOOP("Cube") },
+        { u"folder", u"folder.fill" },
+        { u"house", u"house.fill" },
+        { u"heart", u"heart.fill" },
+        { u"star", u"star.fill" },
+        { u"briefcase", u"briefcase.fill" },
+        { u"calendar", u"calendar.fill" },
+        { u"trash", u"trash.fill" },
+        { u"wrench", u"wrench.fill" },
+        { u"key", u"key.fill" },
+        { u"lightbulb", u"lightbulb.fill" },
+        { u"paintbrush", u"paintbrush.fill" },
+        { u"paintpalette", u"paintpalette.fill" },
+        { u"pencil.tip", u"pencil.tip" },
+        { u"crop", u"crop" },
+        { u"slider.horizontal.3", u"slider.horizontal.3" },
+        { u"chevron.left.forwardslash.chevron.right", u"chevron.left.forwardslash.chevron.right" },
+        { u"terminal", u"terminal.fill" },
+        { u"cpu", u"cpu.fill" },
+        { u"network", u"network" },
+        { u"externaldrive", u"externaldrive.fill" },
+        { u"chart.bar", u"chart.bar.fill" },
+        { u"chart.pie", u"chart.pie.fill" },
+        { u"play.tv", u"play.tv.fill" },
+        { u"doc.richtext", u"doc.richtext.fill" },
+        { u"sparkles", u"sparkles" },
+        { u"wand.and.stars", u"wand.and.stars" },
+        { u"gearshape", u"gearshape.fill" },
+        { u"gearshape.2", u"gearshape.2.fill" },
+        { u"bolt", u"bolt.fill" },
+        { u"video", u"video.fill" },
+        { u"film", u"film.fill" },
+        { u"music.note", u"music.note.fill" },
+        { u"headphones", u"headphones.fill" },
+        { u"speaker.wave.2", u"speaker.wave.2.fill" },
+        { u"camera", u"camera.fill" },
+        { u"gamecontroller", u"gamecontroller.fill" },
+        { u"doc.text", u"doc.text.fill" },
+        { u"doc.plaintext", u"doc.plaintext.fill" },
+        { u"newspaper", u"newspaper.fill" },
+        { u"envelope", u"envelope.fill" },
+        { u"app.badge", u"app.badge.fill" },
+        { u"square.grid.2x2", u"square.grid.2x2.fill" },
+        { u"cube", u"cube.fill" },
     };
     return list;
 }
@@ -104,7 +104,7 @@ QStringList FolderIconPicker::titles() const
 {
     QStringList out;
     for (const Pair &p : pairs()) {
-        out << tr(p.title);
+        out << SidebarPresets::iconTitle(QString::fromUtf16(p.outline));
     }
     return out;
 }

@@ -19,8 +19,9 @@ class FolderIconPicker : public FolderPickerBase
     Q_PROPERTY(bool isFilled READ isFilled WRITE setFilled NOTIFY isFilledChanged)
     // The name each cell shows and stores, in grid order.
     Q_PROPERTY(QStringList shownNames READ shownNames NOTIFY isFilledChanged)
-    // What each cell is called, in words, in grid order: the same in both
-    // modes, which the Outline / Filled switch tells.
+    // What each cell is called, in words (SidebarPresets::iconTitle), in
+    // grid order: the same in both modes, which the Outline / Filled switch
+    // tells.
     Q_PROPERTY(QStringList titles READ titles CONSTANT)
     // The cell showing the folder's icon, or -1.
     Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY selectionChanged)
@@ -32,7 +33,6 @@ public:
     {
         const char16_t *outline;
         const char16_t *filled;
-        const char *title;
     };
     static const QList<Pair> &pairs();
     // Whether the symbol service has a glyph for a name.

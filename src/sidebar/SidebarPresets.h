@@ -27,6 +27,11 @@ public:
     static QStringList folderIcons();
     // The workspace customiser's 20 icons.
     static QStringList workspaceIcons();
+    // What an icon of any of the pickers is called, in words: a reader says
+    // "Briefcase", not "briefcase.fill". A symbol and its filled form share
+    // their words; a symbol no picker offers is called by its name.
+    static QString iconTitle(const QString &symbol);
+    Q_INVOKABLE QString titleOfIcon(const QString &symbol) const { return iconTitle(symbol); }
 };
 
 } // namespace brimlark

@@ -1,6 +1,12 @@
 #include "SidebarFixture.h"
 #include "sidebar/FolderColorPicker.h"
 #include "sidebar/FolderIconPicker.h"
+#include "sidebar/SidebarPresets.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -130,4 +136,29 @@ TEST(FolderIconPicker, showsAndStoresFilledNamesTheServiceHas)
     picker.setFilled(false);
     EXPECT_EQ(picker.shownName(2), u"heart"_qs);
     EXPECT_EQ(f.folder(QStringLiteral("folder.fill")).icon, u"star"_qs);
+}
+
+// Every cell of the three icon pickers is read out in words, none twice in
+// one picker: a symbol's name ("laptopcomputer", "folder.fill") is no word.
+TEST(IconTitles, everyPickersIconIsCalledInWords)
+{
+    FolderIconPicker picker;
+    const QRegularExpression words(QStringLiteral("^[A-Z][a-z]*( [A-Za-z][a-z]*)*$"));
+    const std::pair<const char *, QStringList> pickers[] = {
+        { "folder sheets", SidebarPresets::folderIcons() },
+        { "workspace sheets", SidebarPresets::workspaceIcons() },
+        { "folder picker outline", (picker.setFilled(false), picker.shownNames()) },
+        { "folder picker filled", (picker.setFilled(true), picker.shownNames()) },
+    };
+    for (const auto &[name, icons] : pickers) {
+        QStringList titles;
+        for (const QString &icon : icons) {
+            titles << SidebarPresets::iconTitle(icon);
+            EXPECT_TRUE(words.match(titles.last()).hasMatch()) << name << ": " << icon.toStdString();
+        }
+        EXPECT_EQ(QSet<QString>(titles.begin(), titles.end()).size(), icons.size()) << name;
+        if (std::string_view(name).starts_with("folder picker")) {
+            EXPECT_EQ(picker.titles(), titles) << name;
+        }
+    }
 }

@@ -220,8 +220,8 @@ TEST_F(SidebarAccessibilityTest, TheChosenSwatchAndIconAreChecked)
     QList<Node> nodes = treeWith("createWorkspaceSheet");
     EXPECT_TRUE(checkedOf(nodes, "Blue"));
     EXPECT_FALSE(checkedOf(nodes, "Red"));
-    EXPECT_TRUE(checkedOf(nodes, "briefcase.fill"));
-    EXPECT_FALSE(checkedOf(nodes, "house.fill"));
+    EXPECT_TRUE(checkedOf(nodes, "Briefcase"));
+    EXPECT_FALSE(checkedOf(nodes, "House"));
     controller()->setProperty("selectedWorkspaceColor", QStringLiteral("#FF3B30"));
     nodes = tree();
     EXPECT_FALSE(checkedOf(nodes, "Blue"));
