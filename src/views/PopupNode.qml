@@ -1,14 +1,16 @@
 import QtQuick
+import QtQuick.Templates as T
 
 // What assistive technology meets around a popup's content: a dialog node,
 // named here (Popup { id: p; PopupNode { popup: p; name: qsTr("...") } }),
 // or left out where the content names itself (`ignored`). That node is the
 // popup's own item, which only a script reaches: a Popup is no Item to
-// carry Accessible itself.
+// carry Accessible itself. Typed as the popup every style's Popup, Menu and
+// Dialog derive from.
 QtObject {
     id: node
 
-    required property QtObject popup
+    required property T.Popup popup
     property string name
     property bool ignored: false
 
