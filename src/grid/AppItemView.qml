@@ -272,7 +272,7 @@ Item {
         return showMenu(true)
     }
     function showMenu(byKeyboard) {
-        const menu = tile.menuComponent().createObject(tile, { "entries": controller.menu() })
+        const menu = tile.menuComponent().createObject(tile, { "entries": controller.menu(), "title": tile.name })
         menu.entryChosen.connect((action, folderID) => controller.perform(action, folderID))
         menu.closed.connect(menu.destroy)
         if (byKeyboard) {

@@ -383,7 +383,7 @@ Item {
         return showMenu(true)
     }
     function showMenu(byKeyboard) {
-        const menu = menuComponent.createObject(card, { "entries": controller.menu() })
+        const menu = menuComponent.createObject(card, { "entries": controller.menu(), "title": card.categoryName })
         menu.entryChosen.connect((action, folderID) => controller.perform(action, folderID))
         menu.closed.connect(menu.destroy)
         openedMenu = menu

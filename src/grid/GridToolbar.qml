@@ -339,6 +339,7 @@ Item {
             PlainMenu {
                 id: sortMenu
                 objectName: "sortMenu"
+                title: qsTr("Sort")
                 y: sortButton.height + 4
                 // The options are made when the menu first opens; the window's
                 // start makes none of them.

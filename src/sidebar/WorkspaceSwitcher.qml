@@ -176,6 +176,7 @@ Rectangle {
         PlainMenu {
             id: built
             objectName: "workspaceMenu"
+            title: qsTr("Workspaces")
             // Pulls up from the label.
             y: -height - 4
             onClosed: {

@@ -6,7 +6,30 @@ import QtQuick.Controls
 // The style's own rows draw a submenu's title as rich text with mnemonics,
 // and an image tag in such a title ends the program on this Qt.
 Menu {
+    id: menu
+
     delegate: PlainMenuItem {}
+
+    // Assistive technology meets the menu by its title (a context menu's
+    // is what it was opened for).
+    PopupNode {
+        popup: menu
+        name: menu.title
+    }
+
+    // The style's list, whose scroll indicator is drawn only: in the tree it
+    // would be a nameless node of unknown role along the menu's edge.
+    contentItem: ListView {
+        implicitHeight: contentHeight
+        model: menu.contentModel
+        interactive: Window.window ? contentHeight + menu.topPadding + menu.bottomPadding > Window.window.height
+                                   : false
+        clip: true
+        currentIndex: menu.currentIndex
+        ScrollIndicator.vertical: ScrollIndicator {
+            Accessible.ignored: true
+        }
+    }
 
     // A press outside closes the menu and goes no further (a tile under it
     // launches nothing): a modal popup's dimmer takes that press, and this
