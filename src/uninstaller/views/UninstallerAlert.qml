@@ -31,6 +31,11 @@ Popup {
     padding: 20
     closePolicy: Popup.CloseOnEscape
 
+    PopupNode {
+        popup: alert
+        name: alert.title
+    }
+
     // The keyboard goes back to where it was when the alert opened (the
     // popup itself gives it to the window, which has lost that place).
     property Item returnFocusTo: null
