@@ -45,6 +45,8 @@ Item {
         function openFor(f, row, x, y) {
             overlays.sidebar.rememberFocus()
             folderID = f.idText
+            // Assistive technology meets the menu by the folder's name.
+            title = f.name
             while (count > 0)
                 removeItem(itemAt(0))
             // The rows have an owner: made without one, the JavaScript
@@ -283,29 +285,42 @@ Item {
                 Accessible.name: text
             }
         }
-        footer: DialogButtonBox {
-            // "Cancel", then "Delete", whatever this desktop's own order: the
-            // box places a rejecting button before an accepting one this way.
-            buttonLayout: DialogButtonBox.MacLayout
-            Button {
-                objectName: "deleteCancelButton"
-                text: qsTr("Cancel")
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-                Accessible.name: text
-                Accessible.onPressAction: deleteAlert.reject()
-                Keys.onReturnPressed: deleteAlert.reject()
-                Keys.onEnterPressed: deleteAlert.reject()
-            }
-            Button {
-                objectName: "deleteConfirmButton"
-                text: qsTr("Delete")
-                palette.buttonText: "#FF3B30"
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
-                Accessible.name: text
-                Accessible.onPressAction: clicked()
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
-                onClicked: controller.confirmDelete()
+        // "Cancel", then "Delete", at the alert's right edge, in a plain
+        // panel: a DialogButtonBox tells assistive technology it is a list
+        // of page tabs on this Qt.
+        footer: Item {
+            objectName: "deleteAlertButtons"
+            implicitWidth: buttonRow.implicitWidth + 12
+            implicitHeight: buttonRow.implicitHeight + 12
+            Accessible.role: Accessible.Pane
+            RowLayout {
+                id: buttonRow
+                anchors.right: parent.right
+                anchors.rightMargin: 6
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 6
+                Button {
+                    objectName: "deleteCancelButton"
+                    text: qsTr("Cancel")
+                    // The keyboard starts here: a reader hears the alert's
+                    // first button, not nothing at all.
+                    focus: true
+                    Accessible.name: text
+                    Accessible.onPressAction: deleteAlert.reject()
+                    onClicked: deleteAlert.reject()
+                    Keys.onReturnPressed: deleteAlert.reject()
+                    Keys.onEnterPressed: deleteAlert.reject()
+                }
+                Button {
+                    objectName: "deleteConfirmButton"
+                    text: qsTr("Delete")
+                    palette.buttonText: "#FF3B30"
+                    Accessible.name: text
+                    Accessible.onPressAction: clicked()
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
+                    onClicked: controller.confirmDelete()
+                }
             }
         }
         onRejected: controller.showingDeleteConfirmation = false
