@@ -99,6 +99,12 @@ Item {
         }
 
         function show() {
+            // The keyboard in the view that goes (a lock screen's field)
+            // moves to the search field first: left to fall back on the
+            // pane, it would rest on a nameless node until the search field
+            // took it.
+            if (pane.activeFocus && toolbar.searchField.visible)
+                toolbar.searchField.forceActiveFocus(Qt.OtherFocusReason)
             // A view loaded by name stays this loader's source until cleared,
             // and the same name again would then load nothing.
             sourceComponent = null
