@@ -6,9 +6,10 @@ keys typed on the X server. Run under with-bridge.sh:
     with-bridge.sh /usr/bin/python3 screen_reader_walk.py BRIMLARK SAMPLE_GENERATOR
 
 It reads the tiles a search leaves, the lock screens' fields (named, masked)
-and their errors (told again when the same error comes again), and the
+and their errors (told again when the same error comes again), the
 uninstaller's review rows (check boxes named by the file, with its path and
-size, checked)."""
+size, checked), its alert and its result, the popovers, sheets and menus.
+Wherever the keyboard goes on the way, a reader hears a name."""
 
 import os
 import re
@@ -207,6 +208,31 @@ def review_rows(app):
     press(one(app, "push button", "Cancel"))
 
 
+def uninstall_by_keys(app):
+    """An application removed by keys alone: its menu, the review, the
+    alert before a permanent removal (a dialog named by its title), the
+    result, and Done closing the sheet."""
+    keys("key", "ctrl+k", "ctrl+a", "BackSpace")
+    keyboard = Keyboard()
+    keyboard.onto(app, "push button", "Brim Notes")
+    keys("key", "shift+F10")
+    keyboard.choose("Uninstall App\u2026")
+    wait_for("the review stage focused", lambda: (n := keyboard.node) and n.get_name().startswith("Items found: "))
+    keyboard.walk(lambda now: "Tab", "push button", "Delete Permanently")
+    keys("key", "space")
+    cancel = wait_for("the alert's Cancel focused", lambda: (n := keyboard.node) and n.get_name() == "Cancel"
+                      and any(a.get_role_name() == "alert" for a in ancestors(n)) and n)
+    dialogs = [a.get_name() for a in ancestors(cancel) if a.get_role_name() == "dialog"]
+    assert dialogs[0] == "Permanently Delete Files", "the alert is in a dialog called %r" % dialogs[0]
+    keyboard.walk(lambda now: "Tab", "push button", "Permanently Delete")
+    keys("key", "space")
+    wait_for("the result's Done", lambda: (n := keyboard.node) and (n.get_role_name(), n.get_name())
+             == ("push button", "Done"))
+    keys("key", "space")
+    wait_for("the sheet closed", lambda: not find(app, "push button", "Done"))
+    keyboard.listener.deregister("object:state-changed:focused")
+
+
 class Keyboard:
     """Follows the keyboard as a reader does: the node that has it, and every
     node that took it since `trail` was last emptied."""
@@ -247,10 +273,22 @@ class Keyboard:
 
 def ancestors(node):
     for _ in range(60):
-        node = node.get_parent()
+        try:
+            node = node.get_parent()
+        except GLib.Error:
+            return  # the node went away while it was read
         if node is None:
             return
         yield node
+
+
+def alive(node):
+    """Whether the node is still there (a closed menu's entries are not)."""
+    try:
+        node.get_role_name()
+        return True
+    except GLib.Error:
+        return False
 
 
 # Each popover and sheet opened by keys from the control that opens it (a
@@ -267,17 +305,30 @@ SURFACES = [
     ("Folder Icon", ("list item", "Work"), "Menu", "Change Icon..."),
     ("Create Folder", ("push button", "New Folder"), "space", None),
     ("Add Apps", ("push button", "Add Apps"), "space", None),
+    ("Create Workspace", ("push button", "Default"), "space", "Create Workspace..."),
+    ("Delete Folder", ("list item", "Work"), "Menu", "Delete"),
 ]
 
-# Each menu opened by keys: an entry has the keyboard at once. The last is a
+# Roles no surface has: a reader would hear tabs where there are buttons, or
+# a node it cannot tell anything of.
+UNSOUND_ROLES = {"page tab list", "page tab", "unknown"}
+
+
+def symbol_name(name):
+    """Whether a name reads as a symbol's identifier ("folder.fill",
+    "laptopcomputer") rather than in words."""
+    return re.fullmatch(r"[a-z0-9]+(\.[a-z0-9]+)*", name) is not None
+
+# Each menu opened by keys: an entry has the keyboard at once, and the menu
+# is named (a context menu after what it was opened for). The last is a
 # card's, which the grid shows once sorted by category.
 MENUS = [
-    ("Sort", ("push button", "Sort"), "space"),
-    ("a tile's", ("push button", "Atlas Maps"), "shift+F10"),
-    ("a folder row's", ("list item", "Work"), "Menu"),
-    ("the switcher's", ("push button", "Default"), "space"),
-    ("the menu bar's", None, "F10"),
-    ("a card's", ("push button", "Work"), "Menu"),
+    ("Sort", ("push button", "Sort"), "space", "Sort"),
+    ("a tile's", ("push button", "Atlas Maps"), "shift+F10", "Atlas Maps"),
+    ("a folder row's", ("list item", "Work"), "Menu", "Work"),
+    ("the switcher's", ("push button", "Default"), "space", "Workspaces"),
+    ("the menu bar's", None, "F10", "File"),
+    ("a card's", ("push button", "Work"), "Menu", "Work"),
 ]
 
 
@@ -298,14 +349,22 @@ def surfaces_and_menus_open_on_a_named_control(app):
             keyboard.choose(entry)
         node = wait_for("the keyboard inside " + title, lambda: (n := keyboard.node) and any(
             (a.get_role_name(), a.get_name()) == ("dialog", title) for a in ancestors(n)) and n)
-        unnamed = [n.get_role_name() for n in keyboard.trail + [node] for a in [n, *ancestors(n)]
+        unnamed = [n.get_role_name() for n in keyboard.trail + [node] if alive(n) for a in [n, *ancestors(n)]
                    if a.get_role_name() == "dialog" and not a.get_name()]
         assert node.get_name() and not unnamed, "%s: in an unnamed dialog: %s" % (title, unnamed)
+        # What is inside has roles a reader knows, and its choices are said
+        # in words.
+        dialog = next(a for a in ancestors(node) if (a.get_role_name(), a.get_name()) == ("dialog", title))
+        inside = shown(dialog)
+        unsound = [(n.get_role_name(), n.get_name()) for n in inside if n.get_role_name() in UNSOUND_ROLES]
+        assert not unsound, "%s: nodes of unsound roles: %s" % (title, unsound)
+        symbols = [n.get_name() for n in inside if n.get_role_name() == "radio button" and symbol_name(n.get_name())]
+        assert not symbols, "%s: choices read as symbol names: %s" % (title, symbols)
         keys("key", "Escape")
         wait_for("the keyboard back from " + title, lambda: not any(
             a.get_role_name() == "dialog" for a in ancestors(keyboard.node)))
     press(one(app, "list item", "All Apps"))
-    for menu, opener, key in MENUS:
+    for menu, opener, key, name in MENUS:
         if menu == "a card's":
             keyboard.onto(app, "push button", "Sort")
             keys("key", "space")
@@ -318,6 +377,10 @@ def surfaces_and_menus_open_on_a_named_control(app):
                  and n.get_name() and n.get_parent().get_role_name() == "popup menu")
         # Straight there: the opener is not named again on the way.
         assert {n.get_role_name() for n in keyboard.trail} == {"menu item"}, menu
+        popup = keyboard.node.get_parent()
+        assert popup.get_name() == name, "%s menu is called %r" % (menu, popup.get_name())
+        unsound = [(n.get_role_name(), n.get_name()) for n in shown(popup) if n.get_role_name() in UNSOUND_ROLES]
+        assert not unsound, "%s menu: nodes of unsound roles: %s" % (menu, unsound)
         keys("key", "Escape")
         wait_for("the keyboard back from " + menu + " menu", lambda: keyboard.node.get_role_name() != "menu item")
     keyboard.listener.deregister("object:state-changed:focused")
@@ -332,13 +395,25 @@ def main():
         root, home = os.path.join(work, "root"), os.path.join(work, "home")
         subprocess.run([sys.executable, generator, root, "--home", home], check=True, stdout=subprocess.DEVNULL)
         program = Program(binary, root, home)
+        # Every node that takes the keyboard on the way, each screen's checked
+        # as it ends: a reader hears a name at every step.
+        focus = Heard("object:state-changed:focused")
+        screens = [
+            ("the search", lambda: search_leaves_its_tiles(program.app)),
+            ("the review", lambda: (review_rows(program.app), keys("key", "Escape"))),
+            ("an uninstall", lambda: uninstall_by_keys(program.app)),
+            ("the lock screens", lambda: lock_screens(program)),
+            ("the popovers, sheets and menus", lambda: surfaces_and_menus_open_on_a_named_control(program.app)),
+        ]
         try:
-            search_leaves_its_tiles(program.app)
-            review_rows(program.app)
-            keys("key", "Escape")
-            lock_screens(program)
-            surfaces_and_menus_open_on_a_named_control(program.app)
+            for screen, walk in screens:
+                walk()
+                pump()
+                unnamed = [role for role, name in focus.trail if not name]
+                assert not unnamed, "%s: the keyboard went to nodes without a name: %s" % (screen, focus.trail)
+                focus.trail.clear()
         finally:
+            focus.end()
             program.end()
     print("the walk read every screen")
 
