@@ -208,31 +208,6 @@ def review_rows(app):
     press(one(app, "push button", "Cancel"))
 
 
-def uninstall_by_keys(app):
-    """An application removed by keys alone: its menu, the review, the
-    alert before a permanent removal (a dialog named by its title), the
-    result, and Done closing the sheet."""
-    keys("key", "ctrl+k", "ctrl+a", "BackSpace")
-    keyboard = Keyboard()
-    keyboard.onto(app, "push button", "Brim Notes")
-    keys("key", "shift+F10")
-    keyboard.choose("Uninstall App\u2026")
-    wait_for("the review stage focused", lambda: (n := keyboard.node) and n.get_name().startswith("Items found: "))
-    keyboard.walk(lambda now: "Tab", "push button", "Delete Permanently")
-    keys("key", "space")
-    cancel = wait_for("the alert's Cancel focused", lambda: (n := keyboard.node) and n.get_name() == "Cancel"
-                      and any(a.get_role_name() == "alert" for a in ancestors(n)) and n)
-    dialogs = [a.get_name() for a in ancestors(cancel) if a.get_role_name() == "dialog"]
-    assert dialogs[0] == "Permanently Delete Files", "the alert is in a dialog called %r" % dialogs[0]
-    keyboard.walk(lambda now: "Tab", "push button", "Permanently Delete")
-    keys("key", "space")
-    wait_for("the result's Done", lambda: (n := keyboard.node) and (n.get_role_name(), n.get_name())
-             == ("push button", "Done"))
-    keys("key", "space")
-    wait_for("the sheet closed", lambda: not find(app, "push button", "Done"))
-    keyboard.listener.deregister("object:state-changed:focused")
-
-
 class Keyboard:
     """Follows the keyboard as a reader does: the node that has it, and every
     node that took it since `trail` was last emptied."""
@@ -319,6 +294,7 @@ def symbol_name(name):
     "laptopcomputer") rather than in words."""
     return re.fullmatch(r"[a-z0-9]+(\.[a-z0-9]+)*", name) is not None
 
+
 # Each menu opened by keys: an entry has the keyboard at once, and the menu
 # is named (a context menu after what it was opened for). The last is a
 # card's, which the grid shows once sorted by category.
@@ -387,6 +363,31 @@ def surfaces_and_menus_open_on_a_named_control(app):
     # The bar and the scroll bars say what they are too.
     one(app, "menu bar", "Menu Bar")
     assert all(n.get_name() for n in find(app, "scroll bar")), "a scroll bar without a name"
+
+
+def uninstall_by_keys(app):
+    """An application removed by keys alone: its menu, the review, the
+    alert before a permanent removal (a dialog named by its title), the
+    result, and Done closing the sheet."""
+    keys("key", "ctrl+k", "ctrl+a", "BackSpace")
+    keyboard = Keyboard()
+    keyboard.onto(app, "push button", "Brim Notes")
+    keys("key", "shift+F10")
+    keyboard.choose("Uninstall App\u2026")
+    wait_for("the review stage focused", lambda: (n := keyboard.node) and n.get_name().startswith("Items found: "))
+    keyboard.walk(lambda now: "Tab", "push button", "Delete Permanently")
+    keys("key", "space")
+    cancel = wait_for("the alert's Cancel focused", lambda: (n := keyboard.node) and n.get_name() == "Cancel"
+                      and any(a.get_role_name() == "alert" for a in ancestors(n)) and n)
+    dialogs = [a.get_name() for a in ancestors(cancel) if a.get_role_name() == "dialog"]
+    assert dialogs[0] == "Permanently Delete Files", "the alert is in a dialog called %r" % dialogs[0]
+    keyboard.walk(lambda now: "Tab", "push button", "Permanently Delete")
+    keys("key", "space")
+    wait_for("the result's Done", lambda: (n := keyboard.node) and (n.get_role_name(), n.get_name())
+             == ("push button", "Done"))
+    keys("key", "space")
+    wait_for("the sheet closed", lambda: not find(app, "push button", "Done"))
+    keyboard.listener.deregister("object:state-changed:focused")
 
 
 def main():
