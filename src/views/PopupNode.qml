@@ -1,8 +1,8 @@
 import QtQuick
 import QtQuick.Templates as T
 
-// What assistive technology meets around a popup's content: a dialog node,
-// named here (Popup { id: p; PopupNode { popup: p; name: qsTr("...") } }),
+// What assistive technology meets around a popup's content: a dialog node
+// (a menu's popup menu node), named here (Popup { id: p; PopupNode { popup: p; name: qsTr("...") } }),
 // or left out where the content names itself (`ignored`). That node is the
 // popup's own item, which only a script reaches: a Popup is no Item to
 // carry Accessible itself. Typed as the popup every style's Popup, Menu and
