@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,6 +46,23 @@ QString privateMountRefused()
     }
     const QString why = QString::fromLocal8Bit(probe.readAllStandardError()).trimmed();
     return why.isEmpty() ? QStringLiteral("unshare: ") + probe.errorString() : why;
+}
+
+// Runs body as the account, without root's rights, in a child process.
+QString asAccount(const std::function<QString()> &body)
+{
+    return test::inChild([&] {
+        if (setgroups(0, nullptr) == 0 && setgid(s_account) == 0 && setuid(s_account) == 0) {
+            return body();
+        }
+        return QStringLiteral("could not drop rights");
+    });
+}
+
+void own(const QString &path, uid_t uid, gid_t gid, mode_t mode)
+{
+    ASSERT_EQ(chown(QFile::encodeName(path).constData(), uid, gid), 0) << path.toStdString();
+    ASSERT_EQ(chmod(QFile::encodeName(path).constData(), mode), 0) << path.toStdString();
 }
 
 class HelperAccount : public ::testing::Test
@@ -235,4 +253,87 @@ TEST_F(HelperAccount, AFileWithOtherHardLinksOrOfAnotherAccountKeepsItsOwnerWhen
         ASSERT_EQ(lstat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
         EXPECT_EQ(st.st_uid, owner) << path.toStdString();
     }
+}
+
+TEST_F(HelperAccount, WhatTheAccountCouldHavePutThereItselfStaysRootsAndTheWholeItemEmpties)
+{
+    // A folder of the account's group that root writes in too, and the
+    // account's own cache folder it renames root's things into.
+    own(m_tree.base(), 0, 0, 0755);
+    const QString shared = m_tree.base() + QStringLiteral("/shared");
+    const QString item = lib("Caches/x");
+    m_tree.file(QStringLiteral("shared/secret"), 11);
+    m_tree.file(QStringLiteral("shared/tool"), 4);
+    m_tree.file(QStringLiteral("shared/group/inner"), 2);
+    m_tree.file(QStringLiteral("shared/group/nested/deep"), 2);
+    m_tree.file(QStringLiteral("home/Library/Caches/x/own"), 1);
+    // Left by root in the account's folder: no folder the account could move.
+    m_tree.file(QStringLiteral("home/Library/Caches/x/system/file"), 3);
+    own(shared, 0, s_account, 02775);
+    own(shared + QStringLiteral("/secret"), 0, 0, 0600);
+    own(shared + QStringLiteral("/tool"), 0, 0, 04755);
+    own(shared + QStringLiteral("/group"), 0, s_account, 02770);
+    own(shared + QStringLiteral("/group/inner"), 0, 0, 0600);
+    own(shared + QStringLiteral("/group/nested/deep"), 0, 0, 0600);
+    own(item, s_account, s_account, 0755);
+    own(item + QStringLiteral("/own"), s_account, s_account, 0644);
+    own(item + QStringLiteral("/system/file"), 0, 0, 0600);
+    const QString renamed = asAccount([&] {
+        for (const char *name : { "secret", "tool", "group" }) {
+            const QByteArray from = QFile::encodeName(shared + QLatin1Char('/') + QLatin1String(name));
+            const QByteArray to = QFile::encodeName(item + QLatin1Char('/') + QLatin1String(name));
+            if (rename(from.constData(), to.constData()) != 0) {
+                return QStringLiteral("%1: %2").arg(
+                    QLatin1String(name), QString::fromLocal8Bit(strerror(errno)));
+            }
+        }
+        return QStringLiteral("renamed");
+    });
+    ASSERT_EQ(renamed, QStringLiteral("renamed"));
+
+    const HelperRun r = run({ QStringLiteral("move"), item, QStringLiteral("x") });
+    ASSERT_EQ(r.status, 0) << r.reason.toStdString();
+    EXPECT_TRUE(r.reason.isEmpty()) << r.reason.toStdString();
+    const QString moved = m_trashFiles + QStringLiteral("/x");
+    const struct
+    {
+        const char *relative;
+        uid_t owner;
+    } owners[] = {
+        { "", s_account },
+        { "/own", s_account },
+        // Root's, renamed in by the account: they stay root's.
+        { "/secret", 0 },
+        { "/tool", 0 },
+        { "/group", 0 },
+        { "/group/inner", 0 },
+        // A folder the account cannot write, brought along inside one it can.
+        { "/group/nested", 0 },
+        { "/group/nested/deep", 0 },
+        // Root's folder the account could not have moved: handed over whole.
+        { "/system", s_account },
+        { "/system/file", s_account },
+    };
+    for (const auto &row : owners) {
+        struct stat st;
+        const QString path = moved + QLatin1String(row.relative);
+        ASSERT_EQ(lstat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+        EXPECT_EQ(st.st_uid, row.owner) << path.toStdString();
+        EXPECT_EQ(st.st_mode & (S_ISUID | S_ISGID), 0u) << path.toStdString();
+    }
+    EXPECT_EQ(asAccount([&] {
+        QFile secret(moved + QStringLiteral("/secret"));
+        return secret.open(QIODevice::ReadOnly) ? QString::fromUtf8(secret.readAll())
+                                                : QStringLiteral("closed");
+    }),
+        QStringLiteral("closed"));
+
+    // The account empties the item from its Trash, but for the folder of
+    // root's it brought along and cannot write: root takes that one out.
+    ASSERT_TRUE(QDir(moved + QStringLiteral("/group/nested")).removeRecursively());
+    EXPECT_EQ(asAccount([&] {
+        return QDir(moved).removeRecursively() ? QStringLiteral("emptied") : QStringLiteral("left");
+    }),
+        QStringLiteral("emptied"));
+    EXPECT_FALSE(QFileInfo::exists(moved));
 }

@@ -3,12 +3,17 @@
 #include "ResidualFolders.h"
 #include "TreeWalk.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <map>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace brimlark {
@@ -361,13 +366,20 @@ SafeRemoval::Outcome SafeRemoval::moveToTrash(const std::string &path, const std
     } else if (!mount.empty()) {
         outcome = { Status::Refused,
             "“" + name + "” holds a mount point, “" + mount + "”, and was left in place", EXDEV };
+    } else if (struct stat from; m_account && fstat(parent, &from) != 0) {
+        outcome = { Status::Failed, failure(name, "moved to the Trash", errno), errno };
     } else if (renameat2(parent, name.c_str(), trash, trashName.c_str(), RENAME_NOREPLACE) != 0) {
         const int error = errno;
         outcome = error == EEXIST
             ? Outcome { Status::DestinationExists, "“" + trashName + "” is already in the Trash", error }
             : Outcome { Status::Failed, failure(name, "moved to the Trash", error), error };
     } else if (m_account) {
-        handOver(trash, trashName, st);
+        // Whether the account could have put the item where it was is told
+        // by the folder it was in, as it was before the move.
+        const std::string missed = handOver(trash, trashName, st, writableByAccount(parent, from));
+        if (!missed.empty()) {
+            outcome.reason = "“" + trashName + "” is in the Trash, but " + missed;
+        }
     }
     close(parent);
     close(trash);
@@ -417,20 +429,69 @@ int SafeRemoval::openTrash(std::string &reason, int &error) const
     return fd;
 }
 
-void SafeRemoval::handOver(int trash, const std::string &name, const struct stat &moved) const
+bool SafeRemoval::writableByAccount(int fd, const struct stat &st) const
 {
-    // Moved with administrator rights, what was root's is still root's: give
-    // it, and everything of root's in it, to the account whose Trash it is
-    // now in, so that emptying or restoring it works. Set-id bits go: nothing
-    // handed over runs with root's rights. Folders are given last, after
-    // their contents, so nothing inside can be swapped while this runs; every
-    // entry is checked and changed through a descriptor of the very object
-    // walked. Only what the move made the account's changes hands: nothing
-    // of another account's (someone who may rename into the item could
-    // otherwise be handed a file of theirs), nothing past a mount (refused
-    // before the move; checked again here), and no file that has other
-    // links, which are still someone else's names for it.
+    // The owner may give itself the right; a group-writable folder with an
+    // access control list may grant it to a named user or group, which the
+    // mode does not tell: counted as writable, so nothing is handed over on
+    // a guess.
+    if (st.st_uid == m_account->uid || (st.st_mode & S_IWOTH)) {
+        return true;
+    }
+    if (!(st.st_mode & S_IWGRP)) {
+        return false;
+    }
+    return st.st_gid == m_account->gid
+        || std::find(m_account->groups.begin(), m_account->groups.end(), st.st_gid) != m_account->groups.end()
+        || fgetxattr(fd, "system.posix_acl_access", nullptr, 0) >= 0;
+}
+
+std::string SafeRemoval::handOver(
+    int trash, const std::string &name, const struct stat &moved, bool fromWritable) const
+{
+    // Moved with administrator rights, what was root's is still root's. The
+    // account gets only what it could not have put there itself, so that
+    // renaming a file of root's into its Library and asking for the
+    // uninstall gives it nothing: an entry of root's in a folder the account
+    // can write (and a folder of root's it can write, with all it carries)
+    // stays root's, and the account can still unlink it there. A folder of
+    // root's it cannot write could not have been moved by it; that one is
+    // handed over with what it holds, so the whole item can be emptied from
+    // the Trash. Whatever keeps root as owner loses its set-id bits and file
+    // capabilities: nothing in the Trash runs with root's rights.
+    //
+    // Folders are changed last, after their contents, so nothing inside can
+    // be swapped while this runs; every entry is checked and changed through
+    // a descriptor of the very object walked. Never changed: another
+    // account's entries, anything past a mount (refused before the move;
+    // checked again here), and files with other links, which are still
+    // someone else's names for them.
+    struct Folder
+    {
+        bool carried; // the account could have brought it along
+        bool writable; // the account can add and remove entries in it
+    };
+    const Folder from { false, fromWritable };
+    std::map<std::pair<dev_t, ino_t>, Folder> folders;
+    const auto holder = [&](int at) {
+        struct stat st;
+        if (at == trash) {
+            return from;
+        }
+        const auto found = fstat(at, &st) == 0 ? folders.find({ st.st_dev, st.st_ino }) : folders.end();
+        return found == folders.end() ? Folder { true, true } : found->second;
+    };
     TreeWalk walk;
+    std::string missed;
+    const auto miss = [&](const std::string &entry, const char *what, int fd, int error) {
+        int flags = 0;
+        if (walk.error == 0 && error == EPERM && fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0
+            && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL))) {
+            missed = "“" + entry + "” couldn’t be " + what + ": it is marked "
+                + (flags & FS_IMMUTABLE_FL ? "immutable" : "append-only");
+        }
+        walk.fail(entry, what, error);
+    };
     const auto give = [&](int at, const std::string &entry, const struct stat &st) {
         if (st.st_uid != 0 || S_ISBLK(st.st_mode) || S_ISCHR(st.st_mode)
             || (!S_ISDIR(st.st_mode) && st.st_nlink > 1)
@@ -446,15 +507,26 @@ void SafeRemoval::handOver(int trash, const std::string &name, const struct stat
                          : O_PATH));
         struct stat now;
         if (fd < 0 || fstat(fd, &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino) {
-            walk.fail(entry, "handed over", fd < 0 ? errno : ESTALE);
+            miss(entry, "handed over", -1, fd < 0 ? errno : ESTALE);
         } else if (now.st_uid != 0 || (!S_ISDIR(now.st_mode) && now.st_nlink > 1)) {
             // Given away or linked meanwhile: not root's for the account alone.
         } else {
-            if (fchownat(fd, "", m_account->uid, m_account->gid, AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW) != 0) {
-                walk.fail(entry, "handed over", errno);
+            const Folder in = holder(at);
+            const auto self = folders.find({ now.st_dev, now.st_ino });
+            const bool carried = S_ISDIR(now.st_mode) ? self == folders.end() || self->second.carried
+                                                      : in.carried || in.writable;
+            if (!carried
+                && fchownat(fd, "", m_account->uid, m_account->gid, AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW)
+                    != 0) {
+                miss(entry, "handed over", fd, errno);
             }
-            if (plain && (now.st_mode & (S_ISUID | S_ISGID))) {
-                fchmod(fd, now.st_mode & 07777 & ~mode_t(S_ISUID | S_ISGID));
+            if (plain && (now.st_mode & (S_ISUID | S_ISGID))
+                && fchmod(fd, now.st_mode & 07777 & ~mode_t(S_ISUID | S_ISGID)) != 0) {
+                miss(entry, "stripped of its set-id bits", fd, errno);
+            }
+            if (carried && S_ISREG(now.st_mode) && fremovexattr(fd, "security.capability") != 0
+                && errno != ENODATA && errno != EOPNOTSUPP) {
+                miss(entry, "stripped of its capabilities", fd, errno);
             }
         }
         if (fd >= 0) {
@@ -466,7 +538,23 @@ void SafeRemoval::handOver(int trash, const std::string &name, const struct stat
         const bool top = at == trash && entry == name;
         const bool ok = top ? st.st_dev == moved.st_dev && st.st_ino == moved.st_ino
                             : crossing(at, entry, st, moved.st_dev) == Crossing::none;
-        return ok ? TreeWalk::Step::descend : TreeWalk::Step::skip;
+        if (!ok) {
+            return TreeWalk::Step::skip;
+        }
+        const int fd = openat(at, entry.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat now;
+        if (fd < 0 || fstat(fd, &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino) {
+            miss(entry, "handed over", -1, fd < 0 ? errno : ESTALE);
+            if (fd >= 0) {
+                close(fd);
+            }
+            return TreeWalk::Step::skip;
+        }
+        const Folder in = holder(at);
+        const bool writable = writableByAccount(fd, now);
+        folders[{ now.st_dev, now.st_ino }] = { in.carried || (in.writable && writable), writable };
+        close(fd);
+        return TreeWalk::Step::descend;
     };
     walk.visit = [&](int at, const std::string &entry, const struct stat &st) {
         if (at != trash || (st.st_dev == moved.st_dev && st.st_ino == moved.st_ino)) {
@@ -474,7 +562,10 @@ void SafeRemoval::handOver(int trash, const std::string &name, const struct stat
         }
     };
     walk.leave = give;
-    walk.run(trash, name);
+    if (walk.run(trash, name)) {
+        return {};
+    }
+    return missed.empty() ? walk.reason : missed;
 }
 
 } // namespace brimlark

@@ -30,11 +30,13 @@ public:
     };
     // The account an administrator acts for: its Trash is trusted only when
     // every folder of it below the home is that account's own and no link,
-    // and what is moved there becomes that account's.
+    // and what is moved there becomes that account's unless the account
+    // could have put it there itself.
     struct Account
     {
         uid_t uid = 0;
         gid_t gid = 0;
+        std::vector<gid_t> groups; // the supplementary ones, besides gid
     };
 
     // home and systemRoot are the roots the residual scan reads below;
@@ -57,7 +59,8 @@ public:
     // Removes the item (a folder with everything in it, a file or a link).
     Outcome remove(const std::string &path) const;
     // Moves the item into the Trash's files/ folder under trashName, never
-    // replacing what is there.
+    // replacing what is there. Ok with a reason when the item is in the Trash
+    // but part of it could not be handed over to the account.
     Outcome moveToTrash(const std::string &path, const std::string &trashName) const;
 
 private:
@@ -69,7 +72,9 @@ private:
     bool locate(const std::string &path, Anchor &anchor, std::string &name, std::string &reason) const;
     int openParent(const Anchor &anchor, std::string &reason) const;
     int openTrash(std::string &reason, int &error) const;
-    void handOver(int trash, const std::string &name, const struct stat &moved) const;
+    bool writableByAccount(int fd, const struct stat &st) const;
+    std::string handOver(
+        int trash, const std::string &name, const struct stat &moved, bool fromWritable) const;
 
     std::string m_home;
     std::string m_systemRoot;

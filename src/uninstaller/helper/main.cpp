@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <grp.h>
 #include <pwd.h>
 #include <string>
 
@@ -99,11 +100,23 @@ int forAccount(const char *pkexecUid, int argc, char **argv)
     if (home == "/") {
         return refuse("The account that asked has no home folder of its own");
     }
+    // The account's groups tell which folders it could write itself.
+    brimlark::SafeRemoval::Account asking { account->pw_uid, account->pw_gid, {} };
+    int count = 64;
+    for (int tries = 0; tries < 4; ++tries) {
+        asking.groups.resize(size_t(count));
+        if (getgrouplist(account->pw_name, account->pw_gid, asking.groups.data(), &count) >= 0) {
+            asking.groups.resize(size_t(count));
+            break;
+        }
+        if (tries == 3) {
+            return refuse("The groups of the account that asked could not be read");
+        }
+    }
     // pkexec's environment is a clean one: XDG_DATA_HOME is not the user's
     // here, and the default Trash is the only one.
-    const brimlark::SafeRemoval removal(home, BRIMLARK_HELPER_SYSTEM_ROOT,
-        brimlark::SafeRemoval::accountTrashFiles(home),
-        brimlark::SafeRemoval::Account { account->pw_uid, account->pw_gid });
+    const brimlark::SafeRemoval removal(
+        home, BRIMLARK_HELPER_SYSTEM_ROOT, brimlark::SafeRemoval::accountTrashFiles(home), asking);
     return finish(remove ? removal.remove(argv[2]) : removal.moveToTrash(argv[2], argv[3]));
 }
 
