@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <sys/stat.h>
+#include <utility>
 
 namespace brimlark {
 
@@ -63,6 +64,7 @@ public:
         const AdminRunner::Result admin = runAdmin({ "delete", path });
         switch (admin.outcome) {
         case AdminRunner::Outcome::Succeeded:
+            m_note = text(admin.reason);
             return std::nullopt;
         case AdminRunner::Outcome::Denied:
             return ownFailure;
@@ -115,6 +117,7 @@ public:
             const AdminRunner::Result admin = runAdmin({ "move", path, name->name });
             switch (admin.outcome) {
             case AdminRunner::Outcome::Succeeded:
+                m_note = text(admin.reason);
                 return std::nullopt;
             case AdminRunner::Outcome::DestinationExists:
                 name = renewed(*name, path, error);
@@ -135,6 +138,9 @@ public:
         }
         return name ? QStringLiteral("No free name was found in the Trash.") : text(error);
     }
+
+    // What the administrator helper said about the last entry it removed.
+    QString takeNote() { return std::exchange(m_note, {}); }
 
 private:
     std::optional<Trash::Reservation> renewed(
@@ -160,6 +166,7 @@ private:
     std::string m_trashFiles;
     std::string m_home;
     SafeRemoval m_safe;
+    QString m_note;
 };
 
 } // namespace
@@ -195,6 +202,9 @@ RemovalResult ResidualRemoval::run(
         if (failure) {
             result.errors.append(entry.displayName + QStringLiteral(": ") + *failure);
             continue;
+        }
+        if (const QString note = remover.takeNote(); !note.isEmpty()) {
+            result.notes.append(entry.displayName + QStringLiteral(": ") + note);
         }
         ++result.removedCount;
         result.freedBytes += entry.sizeBytes;

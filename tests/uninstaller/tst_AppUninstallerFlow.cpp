@@ -197,7 +197,7 @@ TEST(SheetRules, ARemovalResultBecomesTheDoneScreenOrTheAlert)
         { 1, four, {} },
     };
     for (const Case &c : cases) {
-        const auto outcome = AppUninstallerFlow::outcomeOf({ c.removed, 100, c.errors, {} });
+        const auto outcome = AppUninstallerFlow::outcomeOf({ c.removed, 100, c.errors, {}, {} });
         EXPECT_EQ(outcome.alertMessage, c.alert) << c.errors.join(QLatin1Char(',')).toStdString();
         EXPECT_EQ(outcome.done.has_value(), c.alert.isEmpty());
     }
@@ -265,6 +265,24 @@ TEST_F(Sheet, WhileARemovalWaitsForTheAdministratorNothingElseStartsAndTheSheetA
     EXPECT_TRUE(flow->errorHeading().isEmpty());
     EXPECT_TRUE(flow->resultLine().startsWith(u"Removed %1 items · Freed "_qs.arg(selected)));
     EXPECT_EQ(world.admin.calls().size(), 3u); // the three locked entries, once each
+}
+
+TEST_F(Sheet, WhatTheAdministratorLeftUndoneIsShownOnTheDoneScreen)
+{
+    access.granted = true;
+    const std::string note
+        = "“com.acme.foo.bom” is in the Trash, but “x” couldn’t be handed over: No permission";
+    world.admin.answer = [&](const std::vector<std::string> &args) {
+        const bool receipt = args.back().find("Receipts") != std::string::npos;
+        return AdminRunner::Result { AdminRunner::Outcome::Succeeded, receipt ? note : std::string() };
+    };
+    auto flow = open();
+    ASSERT_TRUE(reviewed(*flow));
+    flow->selectAll();
+    flow->performDeletion(AppUninstallerFlow::Method::permanent);
+    ASSERT_TRUE(test::waitUntil([&] { return flow->stage() == Stage::done; }));
+    EXPECT_EQ(flow->errorHeading(), u"1 item(s) were removed with a note:"_qs);
+    EXPECT_EQ(flow->errorLines(), QStringList { u"• com.acme.foo.bom: "_qs + QString::fromStdString(note) });
 }
 
 TEST_F(Sheet, ARemovalThatRemovesNothingStaysOnTheReviewWithTheAlert)

@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <grp.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -333,7 +336,41 @@ TEST_F(HelperAccount, WhatTheAccountCouldHavePutThereItselfStaysRootsAndTheWhole
     ASSERT_TRUE(QDir(moved + QStringLiteral("/group/nested")).removeRecursively());
     EXPECT_EQ(asAccount([&] {
         return QDir(moved).removeRecursively() ? QStringLiteral("emptied") : QStringLiteral("left");
-    }),
-        QStringLiteral("emptied"));
+    }).toStdString(),
+        "emptied");
     EXPECT_FALSE(QFileInfo::exists(moved));
+}
+
+TEST_F(HelperAccount, AnItemMovedButNotHandedOverInFullSaysWhatAndWhy)
+{
+    // An immutable file of root's: the move takes it along, its owner cannot change.
+    const QString item = lib("Application Support/Foo");
+    const QString stuck = m_tree.file(QStringLiteral("home/Library/Application Support/Foo/stuck"), 1);
+    m_tree.file(QStringLiteral("home/Library/Application Support/Foo/free"), 1);
+    const auto setFlags = [&](const QString &path, int flags) {
+        const int fd = open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        const bool done = fd >= 0 && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        if (fd >= 0) {
+            close(fd);
+        }
+        return done;
+    };
+    if (!setFlags(stuck, FS_IMMUTABLE_FL)) {
+        GTEST_SKIP() << "this file system keeps no immutable flag: " << strerror(errno);
+    }
+    const QString moved = m_trashFiles + QStringLiteral("/Foo");
+    const HelperRun r = run({ QStringLiteral("move"), item, QStringLiteral("Foo") });
+    EXPECT_TRUE(setFlags(QFileInfo::exists(moved) ? moved + QStringLiteral("/stuck") : stuck, 0));
+
+    // Still a success: the item is in the Trash.
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.reason.toStdString(),
+        "“Foo” is in the Trash, but “stuck” couldn’t be handed over: it is marked immutable");
+    for (const auto &[path, owner] :
+        { std::pair { moved, s_account }, std::pair { moved + QStringLiteral("/free"), s_account },
+            std::pair { moved + QStringLiteral("/stuck"), uid_t(0) } }) {
+        struct stat st;
+        ASSERT_EQ(lstat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+        EXPECT_EQ(st.st_uid, owner) << path.toStdString();
+    }
 }

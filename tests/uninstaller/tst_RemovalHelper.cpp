@@ -128,6 +128,8 @@ TEST_F(Helper, OnlyTheLaunchersRefusalReadsAsDeniedAndNoAgentAsUnavailable)
             O::Unavailable, "No authentication agent" },
         { { "/bin/sh", "-c", "exit 127" }, O::Unavailable, "" },
         { { "/usr/bin/env" }, O::Failed, "wrong arguments" }, // the helper's own refusal, with its reason
+        // Done, with what was left undone.
+        { { "/bin/sh", "-c", "echo '“x” is in the Trash, but …' >&2" }, O::Succeeded, "in the Trash, but" },
         { { "/nonexistent/pkexec" }, O::Failed, "couldn’t be started" }, // no launcher at all
         // Through a launcher the helper hears only the operation and the item:
         // it takes the roots from the asking account.

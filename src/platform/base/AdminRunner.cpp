@@ -113,7 +113,9 @@ AdminRunner::Result PkexecAdminRunner::run(const std::vector<std::string> &helpe
     }
     const int code = WEXITSTATUS(status);
     if (code == 0) {
-        return { Outcome::Succeeded, {} };
+        // Done, but the helper may say what it could not finish (part of a
+        // moved item not handed over): the sheet shows it.
+        return { Outcome::Succeeded, reason };
     }
     // Only the launcher answers 126/127; the helper itself never does. A 127
     // without "Not authorized" means no one could be asked (no agent, no

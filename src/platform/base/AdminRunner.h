@@ -19,6 +19,7 @@ public:
         DestinationExists, // a move found its Trash name taken
         Failed, // the helper ran and failed; reason says why
     };
+    // The reason of a success, when there is one, says what was left undone.
     struct Result
     {
         Outcome outcome = Outcome::Failed;

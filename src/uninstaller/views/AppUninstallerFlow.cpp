@@ -29,7 +29,7 @@ AppUninstallerFlow::Outcome AppUninstallerFlow::outcomeOf(const RemovalResult &r
 {
     Outcome outcome;
     if (result.removedCount >= 1) {
-        outcome.done = DeletionResult { result.removedCount, result.freedBytes, result.errors };
+        outcome.done = DeletionResult { result.removedCount, result.freedBytes, result.errors, result.notes };
         return outcome;
     }
     if (result.errors.isEmpty()) {
@@ -162,17 +162,24 @@ QString AppUninstallerFlow::resultLine() const
 
 QString AppUninstallerFlow::errorHeading() const
 {
-    if (!m_deletionResult || m_deletionResult->errors.isEmpty()) {
+    if (!m_deletionResult) {
         return {};
     }
-    return QStringLiteral("%1 item(s) could not be removed:").arg(m_deletionResult->errors.size());
+    if (!m_deletionResult->errors.isEmpty()) {
+        return QStringLiteral("%1 item(s) could not be removed:").arg(m_deletionResult->errors.size());
+    }
+    if (!m_deletionResult->notes.isEmpty()) {
+        return QStringLiteral("%1 item(s) were removed with a note:").arg(m_deletionResult->notes.size());
+    }
+    return {};
 }
 
 QStringList AppUninstallerFlow::errorLines() const
 {
     QStringList lines;
     if (m_deletionResult) {
-        for (const QString &e : firstErrors(m_deletionResult->errors)) {
+        // The failures first, then what was removed with a note.
+        for (const QString &e : firstErrors(m_deletionResult->errors + m_deletionResult->notes)) {
             lines.append(QStringLiteral("• ") + e);
         }
     }

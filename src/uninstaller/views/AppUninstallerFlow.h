@@ -73,6 +73,7 @@ public:
         qint64 removedCount = 0;
         qint64 freedBytes = 0;
         QStringList errors;
+        QStringList notes;
     };
     // What a finished removal turns into: the done screen with its result, or
     // the "Cannot Delete Files" alert with its message.
