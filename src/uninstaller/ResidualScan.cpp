@@ -128,12 +128,32 @@ bool ResidualScan::containsWord(const QString &text, const QString &needle)
     return false;
 }
 
+bool ResidualScan::containsIdentifier(const QString &text, const QString &identifier)
+{
+    const auto separator = [](QChar c) {
+        return c == QLatin1Char('.') || c == QLatin1Char('-') || c == QLatin1Char('_')
+            || c == QLatin1Char(' ');
+    };
+    if (identifier.isEmpty()) {
+        return false;
+    }
+    for (qsizetype at = text.indexOf(identifier, 0, Qt::CaseInsensitive); at >= 0;
+         at = text.indexOf(identifier, at + 1, Qt::CaseInsensitive)) {
+        const qsizetype end = at + identifier.size();
+        if ((at == 0 || separator(text.at(at - 1))) && (end == text.size() || separator(text.at(end)))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool ResidualScan::startsSelected(const QString &name, const QString &appName,
     const std::optional<QString> &bundleID, const QList<InstalledApp> &otherApps)
 {
     // A short name is part of too many others' names to choose anything by
     // itself; the identifier still does.
-    const bool ours = (bundleID && !bundleID->isEmpty() && name.contains(*bundleID, Qt::CaseInsensitive))
+    // The identifier counts only as a whole: "com.x.apple" is another's.
+    const bool ours = (bundleID && containsIdentifier(name, *bundleID))
         || (appName.size() >= 3 && containsWord(name, appName));
     if (!ours) {
         return false;
@@ -161,24 +181,32 @@ QList<ResidualScan::InstalledApp> ResidualScan::installedApplications(const QStr
     const std::function<std::optional<QString>(const QString &bundlePath)> &bundleIdentifier)
 {
     static const QByteArray extension = QByteArrayLiteral(".app");
+    // Folders inside the application folders are walked this deep at most.
+    constexpr int maxDepth = 8;
     QList<InstalledApp> apps;
     const QString excluded = QDir::cleanPath(excludedPath);
     // A link to the bundle is no other copy of it: compared by where it
     // leads. When the bundle is itself a link, its target stays installed.
     const QFileInfo excludedInfo(excluded);
     const QString excludedTarget = excludedInfo.isSymLink() ? QString() : excludedInfo.canonicalFilePath();
-    for (const QString &folder : { under(systemRoot, "Applications"),
-             under(systemRoot, "System/Applications"), under(home, "Applications") }) {
+    // Bundles in folders of the application folders ("Utilities") are
+    // installed as much as those at the top.
+    const std::function<void(const QString &, int)> walk = [&](const QString &folder, int depth) {
         for (const QByteArray &entry : listFolder(QFile::encodeName(folder))) {
+            const QString path = folder + QLatin1Char('/') + QFile::decodeName(entry);
+            struct stat st;
             if (entry.size() <= extension.size() || !entry.endsWith(extension)) {
+                // A real folder, not a link that could lead back up.
+                if (depth < maxDepth && lstat(QFile::encodeName(path).constData(), &st) == 0
+                    && S_ISDIR(st.st_mode)) {
+                    walk(path, depth + 1);
+                }
                 continue;
             }
-            const QString path = folder + QLatin1Char('/') + QFile::decodeName(entry);
             if (QDir::cleanPath(path) == excluded
                 || (!excludedTarget.isEmpty() && QFileInfo(path).canonicalFilePath() == excludedTarget)) {
                 continue;
             }
-            struct stat st;
             // Bundles are folders; a link counts when it leads to one.
             if (stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
                 continue;
@@ -189,6 +217,10 @@ QList<ResidualScan::InstalledApp> ResidualScan::installedApplications(const QStr
             }
             apps.append(app);
         }
+    };
+    for (const QString &folder : { under(systemRoot, "Applications"),
+             under(systemRoot, "System/Applications"), under(home, "Applications") }) {
+        walk(folder, 0);
     }
     return apps;
 }
@@ -337,8 +369,10 @@ QList<AppResidualFile> ResidualScan::run(const Input &in, const Announce &announ
     announce(ScanStage::extensions, 0.94);
     if (bundleID) {
         const QString needle = bundleID->toLower();
-        scanFolder(where(ResidualFolder::extensions), ResidualCategory::extensions, directorySize,
-            [&](const QString &name) { return name.toLower().contains(needle); });
+        scanFolder(
+            where(ResidualFolder::extensions), ResidualCategory::extensions, directorySize,
+            [&](const QString &name) { return name.toLower().contains(needle); },
+            [&](const QString &name) { return startsSelected(name, QString(), bundleID, in.otherApps); });
     }
 
     announce(ScanStage::receipts, 0.97);

@@ -47,7 +47,8 @@ public:
     static bool nameMatches(
         const QString &name, const QString &appName, const std::optional<QString> &bundleID);
     // Whether a finding of the name rule starts selected: it names the
-    // identifier, or the application's name as a whole word, and no other
+    // identifier (containsIdentifier), or the application's name as a whole
+    // word, and no other
     // installed application's name (a whole word) or identifier. A name
     // shorter than 3 characters selects nothing by itself; the identifier
     // still does.
@@ -55,9 +56,14 @@ public:
         const std::optional<QString> &bundleID, const QList<InstalledApp> &otherApps);
     // needle occurs in text with no letter or digit right before or after it.
     static bool containsWord(const QString &text, const QString &needle);
-    // The bundles directly inside the application folders (the catalog's
-    // rule), with identifiers read by bundleIdentifier; the one at
-    // excludedPath is left out.
+    // The identifier occurs in text (any case) between the start or a
+    // separator and a separator or the end; the separators are ".", "-", "_"
+    // and space: "com.x.app.plist" and "group.com.x.app" hold com.x.app,
+    // "com.x.apple" does not.
+    static bool containsIdentifier(const QString &text, const QString &identifier);
+    // The bundles at any depth of the application folders (never inside a
+    // bundle, never through a linked folder), with identifiers read by
+    // bundleIdentifier; the one at excludedPath is left out.
     static QList<InstalledApp> installedApplications(const QString &home, const QString &systemRoot,
         const QString &excludedPath,
         const std::function<std::optional<QString>(const QString &bundlePath)> &bundleIdentifier);

@@ -175,6 +175,17 @@ TEST(ResidualScan, OnlyWhatIsClearlyTheApplicationsStartsSelected)
 {
     using App = ResidualScan::InstalledApp;
     const QList<App> none;
+    // Installed beside X, one of them in a folder of the application folder.
+    test::ResidualTree tree;
+    tree.file(QStringLiteral("root/Applications/X.app/Contents/x"), 1);
+    tree.file(QStringLiteral("root/Applications/Utilities/X Sync.app/Contents/x"), 1);
+    const QList<App> installed = ResidualScan::installedApplications(tree.home(), tree.root(),
+        tree.root() + QStringLiteral("/Applications/X.app"),
+        [](const QString &path) -> std::optional<QString> {
+            return path.endsWith(QStringLiteral("X Sync.app"))
+                ? std::optional(QStringLiteral("com.x.app.sync"))
+                : QStringLiteral("com.x.app");
+        });
     const QList<App> others { { QStringLiteral("Foo Pro"), QStringLiteral("com.acme.foopro") },
         { QStringLiteral("Sky"), std::nullopt }, { QStringLiteral("Tool"), QStringLiteral("org.other.tool") },
         { QStringLiteral("Twin"), QStringLiteral("com.acme.foo") } };
@@ -209,6 +220,16 @@ TEST(ResidualScan, OnlyWhatIsClearlyTheApplicationsStartsSelected)
         { "com.e.app.plist", "E", QStringLiteral("com.e.app"), none, true },
         { "org.golang.go", "Go", QStringLiteral("org.golang.go"), none, true },
         { "com.x.app.plist", "X", QStringLiteral("com.x.app"), none, true },
+        // The identifier as a whole, between separators or the ends.
+        { "group.com.x.app", "X", QStringLiteral("com.x.app"), none, true },
+        { "com.x.app-helper_2 data", "X", QStringLiteral("com.x.app"), none, true },
+        { "com.x.apple.plist", "X", QStringLiteral("com.x.app"), none, false },
+        { "com.x.apple", "X", QStringLiteral("com.x.app"), none, false },
+        { "com.x.application.plist", "X", QStringLiteral("com.x.app"), none, false },
+        { "xcom.x.app.plist", "X", QStringLiteral("com.x.app"), none, false },
+        // A nested installed application's.
+        { "com.x.app.sync.plist", "X", QStringLiteral("com.x.app"), installed, false },
+        { "com.x.app.plist", "X", QStringLiteral("com.x.app"), installed, true },
         // A group container holds the whole identifier, or is another application's.
         { "group.org.golang.go", "Go", QStringLiteral("org.golang.go"), none, true, true },
         { "ABCDE12345.org.golang.go", "Go", QStringLiteral("org.golang.go"), none, true, true },
