@@ -283,9 +283,12 @@ std::shared_ptr<DefaultsStore> DefaultsStore::open(std::filesystem::path file, C
     store->m_lockedOut = store->m_folderLock->notHeld();
     if (store->m_lockedOut && store->m_folderLock->claimReport()) {
         const int failure = store->m_folderLock->failure();
+        const std::filesystem::path &unmadeIn = store->m_folderLock->unmadeIn();
+        const std::string why = std::strerror(failure);
         store->m_console("Defaults: " + store->m_file.parent_path().string()
-            + (failure == EWOULDBLOCK ? std::string(" is in use by another copy of the program")
-                                      : " cannot be locked (" + std::string(std::strerror(failure)) + ")")
+            + (failure == EWOULDBLOCK   ? std::string(" is in use by another copy of the program")
+                    : !unmadeIn.empty() ? " cannot be made in " + unmadeIn.string() + " (" + why + ")"
+                                        : " cannot be locked (" + why + ")")
             + "; settings changed here are not saved");
     }
     store->load();

@@ -22,11 +22,18 @@ std::shared_ptr<SettingsFolderLock> SettingsFolderLock::take(const std::filesyst
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     const auto path = folder / LockName;
-    lock->m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    // Whatever keeps the lock from being taken (another copy holding it, a
-    // file system without locks, a lock file that cannot be made) leaves
-    // this copy a reader: a writer without the lock could fold over another.
-    if (lock->m_fd < 0) {
+    // Whatever keeps the lock from being taken (a folder that cannot be
+    // made, another copy holding it, a file system without locks, a lock
+    // file that cannot be made) leaves this copy a reader: a writer without
+    // the lock could fold over another. The first error is the one told.
+    if (ec) {
+        lock->m_failure = ec.value();
+        lock->m_unmadeIn = folder.parent_path();
+        std::error_code missing;
+        while (lock->m_unmadeIn.has_relative_path() && !std::filesystem::exists(lock->m_unmadeIn, missing)) {
+            lock->m_unmadeIn = lock->m_unmadeIn.parent_path();
+        }
+    } else if ((lock->m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600)) < 0) {
         lock->m_failure = errno;
     } else if (::flock(lock->m_fd, LOCK_EX | LOCK_NB) != 0) {
         lock->m_failure = errno;

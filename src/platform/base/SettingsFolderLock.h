@@ -27,6 +27,9 @@ public:
     // EWOULDBLOCK when another copy holds it.
     bool notHeld() const { return m_failure != 0; }
     int failure() const { return m_failure; }
+    // When the folder itself could not be made: the nearest folder above it
+    // that exists, where it was to be made; empty otherwise.
+    const std::filesystem::path &unmadeIn() const { return m_unmadeIn; }
     // True once per folder: the first domain that finds it not held says so.
     bool claimReport() { return !m_reported.exchange(true); }
 
@@ -34,6 +37,7 @@ private:
     SettingsFolderLock() = default;
     int m_fd = -1;
     int m_failure = 0;
+    std::filesystem::path m_unmadeIn;
     std::atomic<bool> m_reported { false };
 };
 
