@@ -150,7 +150,10 @@ QList<AppItem> NewlyAddedTracker::update(const QList<AppItem> &apps, const UrlTe
         for (auto it = firstSeen.cbegin(); it != firstSeen.cend(); ++it) {
             dictionary.emplace(it.key().toStdString(), DefaultsValue(it.value()));
         }
-        m_defaults.set(firstSeenDatesKey.toStdString(), DefaultsValue(std::move(dictionary)));
+        // The program's own stamps: a copy that cannot store them has lost
+        // nothing of the user's, and the next start stamps again.
+        m_defaults.set(
+            firstSeenDatesKey.toStdString(), DefaultsValue(std::move(dictionary)), Defaults::Origin::program);
     }
 
     // Each application's file dates are read at most once per update, and
@@ -261,7 +264,7 @@ void NewlyAddedTracker::store(const QList<AppItem> &newlyAdded)
             [](const std::string &a, const QString &b) { return QString::fromStdString(a) == b; })) {
         return;
     }
-    StoredStrings::write(m_defaults, newlyAddedKey, texts);
+    StoredStrings::write(m_defaults, newlyAddedKey, texts, Defaults::Origin::program);
 }
 
 } // namespace brimlark

@@ -23,14 +23,15 @@ inline QStringList read(const Defaults &defaults, const QString &key)
     return out;
 }
 
-inline void write(Defaults &defaults, const QString &key, const QStringList &strings)
+inline void write(Defaults &defaults, const QString &key, const QStringList &strings,
+    Defaults::Origin origin = Defaults::Origin::user)
 {
     std::vector<std::string> out;
     out.reserve(size_t(strings.size()));
     for (const auto &s : strings) {
         out.push_back(s.toStdString());
     }
-    defaults.setStrings(key.toStdString(), out);
+    defaults.setStrings(key.toStdString(), out, origin);
 }
 
 } // namespace brimlark::StoredStrings

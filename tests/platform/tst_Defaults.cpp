@@ -303,6 +303,15 @@ TEST_F(DefaultsTest, ACopyThatCannotTakeTheLockOnlyReadsAndSaysSoOnce)
     EXPECT_EQ(lines.size(), 1u);
     EXPECT_EQ(bytesOf(path), before);
     EXPECT_FALSE(fs::exists(folder / "standard.plist.journal-1"));
+
+    // At quit only what the user changed counts as lost, not the program's own stamps.
+    const auto stamps = std::make_shared<Defaults>(folder / "stamps.plist", [](const std::string &) {});
+    Defaults::installSuite("stamps", stamps);
+    EXPECT_FALSE(stamps->set("seen", 1, Defaults::Origin::program));
+    EXPECT_TRUE(Defaults::flushAll());
+    EXPECT_FALSE(stamps->set("chosen", 2));
+    EXPECT_FALSE(Defaults::flushAll());
+    Defaults::installSuite("stamps", nullptr);
 }
 
 // A settings folder that cannot be made was told as the lock file's

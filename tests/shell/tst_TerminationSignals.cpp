@@ -15,7 +15,7 @@ namespace {
 // a single-instance socket of its own.
 void startProgram(QProcess &program, const QTemporaryDir &home, const QString &runtimeName,
     QProcess::ProcessChannelMode channels = QProcess::ForwardedChannels,
-    const QString &platform = u"offscreen"_qs)
+    const QString &platform = u"offscreen"_qs, const QString &rootName = u"root"_qs)
 {
     const QString runtime = home.filePath(runtimeName);
     ASSERT_TRUE(QDir().mkpath(runtime));
@@ -26,7 +26,7 @@ void startProgram(QProcess &program, const QTemporaryDir &home, const QString &r
     environment.insert(u"XDG_CACHE_HOME"_qs, home.filePath(u"cache"_qs));
     environment.insert(u"XDG_DATA_HOME"_qs, home.filePath(u"data"_qs));
     environment.insert(u"XDG_RUNTIME_DIR"_qs, runtime);
-    environment.insert(u"BRIMLARK_SYSTEM_ROOT"_qs, home.filePath(u"root"_qs));
+    environment.insert(u"BRIMLARK_SYSTEM_ROOT"_qs, home.filePath(rootName));
     environment.insert(u"QT_QPA_PLATFORM"_qs, platform);
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(channels);
@@ -64,7 +64,8 @@ TEST(ProgramSignals, HangUpAndQuitEndTheRealProgramThroughQuit)
 // A second copy over the same settings (no hand-over between them) reads
 // them and says once that its changes are not saved. Untouched, it once
 // ended saying that settings could not be written: its start had only
-// stored back what it read.
+// stored back what it read, or stamped when it first saw applications the
+// first copy never saw (the program's own bookkeeping, not the user's).
 TEST(ProgramSignals, ASecondCopyNobodyTouchedQuitsWithoutALossToReport)
 {
     QTemporaryDir home;
@@ -76,16 +77,20 @@ TEST(ProgramSignals, ASecondCopyNobodyTouchedQuitsWithoutALossToReport)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(R"({ "screens": [ { "name": "screen", "x": 0, "y": 0, "width": 1920, "height": 1080 } ] })");
     file.close();
+    // An application only the second copy sees, in a system root of its own.
+    ASSERT_TRUE(QDir().mkpath(home.filePath(u"root-2/Applications/Fresh.app/Contents"_qs)));
     // Each copy until it watches the application folders, then until it quits.
-    auto run = [&](QProcess &program, const QString &runtime, QString &output) {
-        startProgram(program, home, runtime, QProcess::MergedChannels, u"offscreen:configfile="_qs + screen);
-        return brimlark::test::waitUntil(
-            [&] {
-                output += QString::fromUtf8(program.readAll());
-                return output.contains(u"📡 Monitoring"_qs);
-            },
-            30000);
-    };
+    auto run
+        = [&](QProcess &program, const QString &runtime, QString &output, const QString &root = u"root"_qs) {
+              startProgram(program, home, runtime, QProcess::MergedChannels,
+                  u"offscreen:configfile="_qs + screen, root);
+              return brimlark::test::waitUntil(
+                  [&] {
+                      output += QString::fromUtf8(program.readAll());
+                      return output.contains(u"📡 Monitoring"_qs);
+                  },
+                  30000);
+          };
     auto quit = [](QProcess &program, QString &output) {
         ::kill(pid_t(program.processId()), SIGTERM);
         const bool finished = program.waitForFinished(30000);
@@ -101,14 +106,16 @@ TEST(ProgramSignals, ASecondCopyNobodyTouchedQuitsWithoutALossToReport)
     QProcess first;
     ASSERT_TRUE(run(first, u"runtime-1"_qs, firstOutput));
 
-    QString output;
-    QProcess second;
-    ASSERT_TRUE(run(second, u"runtime-2"_qs, output));
-    EXPECT_TRUE(quit(second, output));
+    for (const QString &root : { u"root"_qs, u"root-2"_qs }) {
+        QString output;
+        QProcess second;
+        ASSERT_TRUE(run(second, u"runtime-2"_qs, output, root));
+        EXPECT_TRUE(quit(second, output));
+        const QStringList aboutSettings = output.split(u'\n').filter(u"settings"_qs, Qt::CaseInsensitive);
+        ASSERT_EQ(aboutSettings.size(), 1) << root.toStdString() << output.toStdString();
+        EXPECT_TRUE(aboutSettings.first().contains(u"in use by another copy"_qs)) << output.toStdString();
+    }
     EXPECT_TRUE(quit(first, firstOutput));
-    const QStringList aboutSettings = output.split(u'\n').filter(u"settings"_qs, Qt::CaseInsensitive);
-    ASSERT_EQ(aboutSettings.size(), 1) << output.toStdString();
-    EXPECT_TRUE(aboutSettings.first().contains(u"in use by another copy"_qs)) << output.toStdString();
 }
 
 } // namespace

@@ -135,7 +135,10 @@ bool Defaults::flushAll(std::chrono::milliseconds wait)
     for (const auto &domain : domains) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
-        ok = domain->flush(std::max(left, std::chrono::milliseconds(0))) && ok;
+        // Every domain is flushed; one only the program wrote is no loss to tell.
+        ok = (domain->flush(std::max(left, std::chrono::milliseconds(0)))
+                 || !domain->m_store->changedByUser())
+            && ok;
     }
     return ok;
 }
@@ -215,14 +218,14 @@ std::vector<std::string> Defaults::keys() const
     return m_store->keys();
 }
 
-bool Defaults::set(const std::string &key, DefaultsValue value)
+bool Defaults::set(const std::string &key, DefaultsValue value, Origin origin)
 {
-    return m_store->set(key, std::move(value));
+    return m_store->set(key, std::move(value), origin == Origin::user);
 }
 
-bool Defaults::setStrings(const std::string &key, const std::vector<std::string> &strings)
+bool Defaults::setStrings(const std::string &key, const std::vector<std::string> &strings, Origin origin)
 {
-    return set(key, DefaultsValue::fromStrings(strings));
+    return set(key, DefaultsValue::fromStrings(strings), origin);
 }
 
 bool Defaults::remove(const std::string &key)

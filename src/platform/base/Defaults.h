@@ -65,10 +65,18 @@ public:
     bool contains(const std::string &key) const;
     std::vector<std::string> keys() const;
 
+    // Whom a write is for. The program's own bookkeeping (when it first saw
+    // each application) is worked out again by the next start: a copy that
+    // cannot write loses none of the user's settings with it.
+    enum class Origin {
+        user,
+        program,
+    };
     // Writes report whether the value reached the domain's files (always
     // true in memory).
-    bool set(const std::string &key, DefaultsValue value);
-    bool setStrings(const std::string &key, const std::vector<std::string> &strings);
+    bool set(const std::string &key, DefaultsValue value, Origin origin = Origin::user);
+    bool setStrings(
+        const std::string &key, const std::vector<std::string> &strings, Origin origin = Origin::user);
     bool remove(const std::string &key);
 
     // Waits, at most `wait`, until every value set so far is on the disk.
@@ -76,7 +84,9 @@ public:
     // file (it could not be written or synced). True in memory.
     bool flush(std::chrono::milliseconds wait = DefaultFlushWait);
     // flush() of the standard domain and of every suite made so far, within
-    // one overall wait: the application calls it as it quits.
+    // one overall wait: the application calls it as it quits. False only
+    // when a domain the user changed (not only the program) is not all on
+    // the disk.
     static bool flushAll(std::chrono::milliseconds wait = DefaultFlushWait);
 
     const std::filesystem::path &file() const { return m_file; }

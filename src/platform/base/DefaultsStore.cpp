@@ -342,7 +342,7 @@ std::vector<std::string> DefaultsStore::keys() const
     return out;
 }
 
-bool DefaultsStore::set(const std::string &key, DefaultsValue value)
+bool DefaultsStore::set(const std::string &key, DefaultsValue value, bool byUser)
 {
     if (key.find('\0') != std::string::npos) {
         return false; // the domain's file could not hold it
@@ -365,7 +365,14 @@ bool DefaultsStore::set(const std::string &key, DefaultsValue value)
     Held held(std::move(value), JournalRecord::valueOf(*record));
     std::lock_guard lock(m_mutex);
     m_values.insert_or_assign(key, std::move(held));
+    m_changedByUser = m_changedByUser || byUser;
     return appendLocked(*record);
+}
+
+bool DefaultsStore::changedByUser() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_changedByUser;
 }
 
 bool DefaultsStore::remove(const std::string &key)
@@ -374,6 +381,7 @@ bool DefaultsStore::remove(const std::string &key)
     if (m_values.erase(key) == 0) {
         return true;
     }
+    m_changedByUser = true;
     const auto record = JournalRecord::remove(key);
     return record && appendLocked(*record);
 }

@@ -78,9 +78,12 @@ public:
     std::optional<DefaultsValue> object(const std::string &key) const;
     bool contains(const std::string &key) const;
     std::vector<std::string> keys() const;
-    // The value is in the journal when this returns true.
-    bool set(const std::string &key, DefaultsValue value);
+    // The value is in the journal when this returns true. byUser: a change
+    // of the user's (see Defaults::Origin).
+    bool set(const std::string &key, DefaultsValue value, bool byUser = true);
     bool remove(const std::string &key);
+    // Whether the user changed a value here (set() by the user or remove()).
+    bool changedByUser() const;
     // See Defaults::flush().
     bool flush(std::chrono::milliseconds wait);
     // Lets the thread end once its work is done.
@@ -120,6 +123,7 @@ private:
     std::uint64_t m_temporarySerial = 0;
     // Whether the files lack values held here (a write failed).
     bool m_unwritten = false;
+    bool m_changedByUser = false;
     bool m_reportedWriteFailure = false;
     bool m_compactionFailed = false;
 
