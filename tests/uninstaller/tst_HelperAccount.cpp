@@ -260,15 +260,17 @@ TEST_F(HelperAccount, AFileWithOtherHardLinksOrOfAnotherAccountKeepsItsOwnerWhen
 
 TEST_F(HelperAccount, WhatTheAccountCouldHavePutThereItselfStaysRootsAndTheWholeItemEmpties)
 {
-    // A folder of the account's group that root writes in too, and the
-    // account's own cache folder it renames root's things into.
+    // A folder of the account's group that root writes in too, the account's
+    // own Library and cache folder it renames root's things into.
     own(m_tree.base(), 0, 0, 0755);
+    own(m_tree.home() + QStringLiteral("/Library"), s_account, s_account, 0755);
     const QString shared = m_tree.base() + QStringLiteral("/shared");
     const QString item = lib("Caches/x");
     m_tree.file(QStringLiteral("shared/secret"), 11);
     m_tree.file(QStringLiteral("shared/tool"), 4);
     m_tree.file(QStringLiteral("shared/group/inner"), 2);
     m_tree.file(QStringLiteral("shared/group/nested/deep"), 2);
+    m_tree.file(QStringLiteral("shared/place/held/secret"), 2);
     m_tree.file(QStringLiteral("home/Library/Caches/x/own"), 1);
     // Left by root in the account's folder: no folder the account could move.
     m_tree.file(QStringLiteral("home/Library/Caches/x/system/file"), 3);
@@ -278,48 +280,61 @@ TEST_F(HelperAccount, WhatTheAccountCouldHavePutThereItselfStaysRootsAndTheWhole
     own(shared + QStringLiteral("/group"), 0, s_account, 02770);
     own(shared + QStringLiteral("/group/inner"), 0, 0, 0600);
     own(shared + QStringLiteral("/group/nested/deep"), 0, 0, 0600);
+    own(shared + QStringLiteral("/place"), 0, s_account, 02775);
+    own(shared + QStringLiteral("/place/held/secret"), 0, 0, 0600);
     own(item, s_account, s_account, 0755);
     own(item + QStringLiteral("/own"), s_account, s_account, 0644);
     own(item + QStringLiteral("/system/file"), 0, 0, 0600);
+    // Root's things renamed into the item, and a shared folder of root's put
+    // in place of a Library folder, with a folder of root's it holds.
+    const std::pair<QString, QString> renames[] = {
+        { shared + QStringLiteral("/secret"), item + QStringLiteral("/secret") },
+        { shared + QStringLiteral("/tool"), item + QStringLiteral("/tool") },
+        { shared + QStringLiteral("/group"), item + QStringLiteral("/group") },
+        { lib("Extensions"), lib("Extensions.old") },
+        { shared + QStringLiteral("/place"), lib("Extensions") },
+    };
     const QString renamed = asAccount([&] {
-        for (const char *name : { "secret", "tool", "group" }) {
-            const QByteArray from = QFile::encodeName(shared + QLatin1Char('/') + QLatin1String(name));
-            const QByteArray to = QFile::encodeName(item + QLatin1Char('/') + QLatin1String(name));
-            if (rename(from.constData(), to.constData()) != 0) {
-                return QStringLiteral("%1: %2").arg(
-                    QLatin1String(name), QString::fromLocal8Bit(strerror(errno)));
+        for (const auto &[from, to] : renames) {
+            if (rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+                return from + QStringLiteral(": ") + QString::fromLocal8Bit(strerror(errno));
             }
         }
         return QStringLiteral("renamed");
     });
-    ASSERT_EQ(renamed, QStringLiteral("renamed"));
+    ASSERT_EQ(renamed.toStdString(), "renamed");
 
-    const HelperRun r = run({ QStringLiteral("move"), item, QStringLiteral("x") });
-    ASSERT_EQ(r.status, 0) << r.reason.toStdString();
-    EXPECT_TRUE(r.reason.isEmpty()) << r.reason.toStdString();
+    for (const auto &[path, name] : { std::pair { item, QStringLiteral("x") },
+             std::pair { lib("Extensions/held"), QStringLiteral("held") } }) {
+        const HelperRun r = run({ QStringLiteral("move"), path, name });
+        ASSERT_EQ(r.status, 0) << r.reason.toStdString();
+        EXPECT_TRUE(r.reason.isEmpty()) << r.reason.toStdString();
+    }
     const QString moved = m_trashFiles + QStringLiteral("/x");
     const struct
     {
         const char *relative;
         uid_t owner;
     } owners[] = {
-        { "", s_account },
-        { "/own", s_account },
+        { "/x", s_account },
+        { "/x/own", s_account },
         // Root's, renamed in by the account: they stay root's.
-        { "/secret", 0 },
-        { "/tool", 0 },
-        { "/group", 0 },
-        { "/group/inner", 0 },
+        { "/x/secret", 0 },
+        { "/x/tool", 0 },
+        { "/x/group", 0 },
+        { "/x/group/inner", 0 },
         // A folder the account cannot write, brought along inside one it can.
-        { "/group/nested", 0 },
-        { "/group/nested/deep", 0 },
+        { "/x/group/nested", 0 },
+        { "/x/group/nested/deep", 0 },
+        { "/held", 0 },
+        { "/held/secret", 0 },
         // Root's folder the account could not have moved: handed over whole.
-        { "/system", s_account },
-        { "/system/file", s_account },
+        { "/x/system", s_account },
+        { "/x/system/file", s_account },
     };
     for (const auto &row : owners) {
         struct stat st;
-        const QString path = moved + QLatin1String(row.relative);
+        const QString path = m_trashFiles + QLatin1String(row.relative);
         ASSERT_EQ(lstat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
         EXPECT_EQ(st.st_uid, row.owner) << path.toStdString();
         EXPECT_EQ(st.st_mode & (S_ISUID | S_ISGID), 0u) << path.toStdString();
@@ -328,8 +343,8 @@ TEST_F(HelperAccount, WhatTheAccountCouldHavePutThereItselfStaysRootsAndTheWhole
         QFile secret(moved + QStringLiteral("/secret"));
         return secret.open(QIODevice::ReadOnly) ? QString::fromUtf8(secret.readAll())
                                                 : QStringLiteral("closed");
-    }),
-        QStringLiteral("closed"));
+    }).toStdString(),
+        "closed");
 
     // The account empties the item from its Trash, but for the folder of
     // root's it brought along and cannot write: root takes that one out.

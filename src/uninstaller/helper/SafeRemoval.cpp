@@ -278,11 +278,28 @@ bool SafeRemoval::locate(
     return false;
 }
 
-int SafeRemoval::openParent(const Anchor &anchor, std::string &reason) const
+int SafeRemoval::openParent(const Anchor &anchor, std::string &reason, Placement *placement) const
 {
     int fd = open(anchor.base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         reason = failure(lastName(anchor.base), "opened", errno);
+        return -1;
+    }
+    // The base itself (the home, the system root) stays where it is.
+    struct stat st;
+    const auto place = [&](bool base) {
+        if (!placement || !m_account) {
+            return true;
+        }
+        if (fstat(fd, &st) != 0) {
+            reason = failure(lastName(anchor.base), "opened", errno);
+            return false;
+        }
+        *placement = base ? Placement { false, writableByAccount(fd, st) } : placed(*placement, fd, st);
+        return true;
+    };
+    if (!place(true)) {
+        close(fd);
         return -1;
     }
     for (const std::string &part : anchor.below) {
@@ -295,6 +312,10 @@ int SafeRemoval::openParent(const Anchor &anchor, std::string &reason) const
             return -1;
         }
         fd = next;
+        if (!place(false)) {
+            close(fd);
+            return -1;
+        }
     }
     return fd;
 }
@@ -348,7 +369,8 @@ SafeRemoval::Outcome SafeRemoval::moveToTrash(const std::string &path, const std
     if (trash < 0) {
         return { Status::Refused, outcome.reason, trashError };
     }
-    const int parent = openParent(anchor, outcome.reason);
+    Placement from;
+    const int parent = openParent(anchor, outcome.reason, &from);
     if (parent < 0) {
         close(trash);
         outcome.status = Status::Failed;
@@ -366,8 +388,6 @@ SafeRemoval::Outcome SafeRemoval::moveToTrash(const std::string &path, const std
     } else if (!mount.empty()) {
         outcome = { Status::Refused,
             "“" + name + "” holds a mount point, “" + mount + "”, and was left in place", EXDEV };
-    } else if (struct stat from; m_account && fstat(parent, &from) != 0) {
-        outcome = { Status::Failed, failure(name, "moved to the Trash", errno), errno };
     } else if (renameat2(parent, name.c_str(), trash, trashName.c_str(), RENAME_NOREPLACE) != 0) {
         const int error = errno;
         outcome = error == EEXIST
@@ -375,8 +395,8 @@ SafeRemoval::Outcome SafeRemoval::moveToTrash(const std::string &path, const std
             : Outcome { Status::Failed, failure(name, "moved to the Trash", error), error };
     } else if (m_account) {
         // Whether the account could have put the item where it was is told
-        // by the folder it was in, as it was before the move.
-        const std::string missed = handOver(trash, trashName, st, writableByAccount(parent, from));
+        // by the folders it was in, as they were before the move.
+        const std::string missed = handOver(trash, trashName, st, from);
         if (!missed.empty()) {
             outcome.reason = "“" + trashName + "” is in the Trash, but " + missed;
         }
@@ -446,19 +466,30 @@ bool SafeRemoval::writableByAccount(int fd, const struct stat &st) const
         || fgetxattr(fd, "system.posix_acl_access", nullptr, 0) >= 0;
 }
 
+SafeRemoval::Placement SafeRemoval::placed(const Placement &holder, int fd, const struct stat &st) const
+{
+    // A folder of the account's own holds nothing it could not have put
+    // there but by moving that very entry in; one it can write but does not
+    // own (a shared folder of root's) may have come with anything inside.
+    const bool writable = writableByAccount(fd, st);
+    const bool own = st.st_uid == m_account->uid;
+    return { !own && (holder.carried || (holder.writable && writable)), writable };
+}
+
 std::string SafeRemoval::handOver(
-    int trash, const std::string &name, const struct stat &moved, bool fromWritable) const
+    int trash, const std::string &name, const struct stat &moved, const Placement &from) const
 {
     // Moved with administrator rights, what was root's is still root's. The
     // account gets only what it could not have put there itself, so that
     // renaming a file of root's into its Library and asking for the
     // uninstall gives it nothing: an entry of root's in a folder the account
-    // can write (and a folder of root's it can write, with all it carries)
-    // stays root's, and the account can still unlink it there. A folder of
-    // root's it cannot write could not have been moved by it; that one is
-    // handed over with what it holds, so the whole item can be emptied from
-    // the Trash. Whatever keeps root as owner loses its set-id bits and file
-    // capabilities: nothing in the Trash runs with root's rights.
+    // can write, and everything in a folder it could have carried in (see
+    // Placement), stays root's, and the account can still unlink it there.
+    // A folder of root's it cannot write could not have been moved by it;
+    // that one is handed over with what it holds, so the whole item can be
+    // emptied from the Trash. Whatever keeps root as owner loses its set-id
+    // bits and file capabilities: nothing in the Trash runs with root's
+    // rights.
     //
     // Folders are changed last, after their contents, so nothing inside can
     // be swapped while this runs; every entry is checked and changed through
@@ -466,20 +497,16 @@ std::string SafeRemoval::handOver(
     // account's entries, anything past a mount (refused before the move;
     // checked again here), and files with other links, which are still
     // someone else's names for them.
-    struct Folder
-    {
-        bool carried; // the account could have brought it along
-        bool writable; // the account can add and remove entries in it
-    };
-    const Folder from { false, fromWritable };
-    std::map<std::pair<dev_t, ino_t>, Folder> folders;
+    std::map<std::pair<dev_t, ino_t>, Placement> folders;
+    // The placement of the folder an entry is in: for the item, the folder
+    // it was moved from; a folder not met on the way down keeps all root's.
     const auto holder = [&](int at) {
         struct stat st;
         if (at == trash) {
             return from;
         }
         const auto found = fstat(at, &st) == 0 ? folders.find({ st.st_dev, st.st_ino }) : folders.end();
-        return found == folders.end() ? Folder { true, true } : found->second;
+        return found == folders.end() ? Placement { true, true } : found->second;
     };
     TreeWalk walk;
     std::string missed;
@@ -511,7 +538,7 @@ std::string SafeRemoval::handOver(
         } else if (now.st_uid != 0 || (!S_ISDIR(now.st_mode) && now.st_nlink > 1)) {
             // Given away or linked meanwhile: not root's for the account alone.
         } else {
-            const Folder in = holder(at);
+            const Placement in = holder(at);
             const auto self = folders.find({ now.st_dev, now.st_ino });
             const bool carried = S_ISDIR(now.st_mode) ? self == folders.end() || self->second.carried
                                                       : in.carried || in.writable;
@@ -550,9 +577,7 @@ std::string SafeRemoval::handOver(
             }
             return TreeWalk::Step::skip;
         }
-        const Folder in = holder(at);
-        const bool writable = writableByAccount(fd, now);
-        folders[{ now.st_dev, now.st_ino }] = { in.carried || (in.writable && writable), writable };
+        folders[{ now.st_dev, now.st_ino }] = placed(holder(at), fd, now);
         close(fd);
         return TreeWalk::Step::descend;
     };

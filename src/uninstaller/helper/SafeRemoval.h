@@ -69,12 +69,24 @@ private:
         std::string base; // opened as given: the trusted part
         std::vector<std::string> below; // walked with O_NOFOLLOW
     };
+    // What the account could have done to a folder: add and remove its
+    // entries (writable), and bring it with what it holds from elsewhere
+    // (carried): a folder it can write, not its own, in a folder it can
+    // write, or anything in a carried folder.
+    struct Placement
+    {
+        bool carried = false;
+        bool writable = false;
+    };
     bool locate(const std::string &path, Anchor &anchor, std::string &name, std::string &reason) const;
-    int openParent(const Anchor &anchor, std::string &reason) const;
+    // With placement (and an account), the parent's placement as found on
+    // the way down from the trusted base.
+    int openParent(const Anchor &anchor, std::string &reason, Placement *placement = nullptr) const;
     int openTrash(std::string &reason, int &error) const;
     bool writableByAccount(int fd, const struct stat &st) const;
+    Placement placed(const Placement &holder, int fd, const struct stat &st) const;
     std::string handOver(
-        int trash, const std::string &name, const struct stat &moved, bool fromWritable) const;
+        int trash, const std::string &name, const struct stat &moved, const Placement &from) const;
 
     std::string m_home;
     std::string m_systemRoot;
