@@ -81,6 +81,13 @@ public:
         return QFile::rename(folder, folder + QStringLiteral(".real"))
             && QFile::link(folder + QStringLiteral(".real"), folder);
     }
+    // From now on the administrator removes, and says the note with it.
+    Q_INVOKABLE void administratorNotes(const QString &note)
+    {
+        m_world.admin.answer = [note = note.toStdString()](const std::vector<std::string> &) {
+            return AdminRunner::Result { AdminRunner::Outcome::Succeeded, note };
+        };
+    }
     // Takes a file away behind the sheet's back (home-relative).
     Q_INVOKABLE bool vanish(const QString &relative) const
     {

@@ -60,6 +60,27 @@ SheetTestCase {
         verify(!lines[0].truncated, "the error line is cut")
     }
 
+    // The administrator removed the locked file but left part of it undone:
+    // the done screen says so under a heading of its own.
+    function test_whatTheAdministratorLeftUndoneShowsOnTheDoneScreen() {
+        const sheet = openSheet(true)
+        review(sheet)
+        const note = "“x” is in the Trash, but “y” couldn’t be handed over: it is marked immutable"
+        fixture.administratorNotes(note)
+        sheet.flow.selectAll()
+        mouseClick(button(sheet, "deletePermanentlyButton"))
+        const alert = sheet.permanentDeleteAlert
+        tryVerify(() => alert.opened)
+        mouseClick(findChild(alert.contentItem, "alertActionButton"))
+        tryCompare(sheet.flow, "stage", AppUninstallerFlow.UninstallerStage.done, 5000)
+        const box = findChild(sheet, "errorBox")
+        tryVerify(() => box.visible)
+        compare(findChild(box, "errorHeading").text, "1 item(s) were removed with a note:")
+        const lines = textsWithMarkup(box, [])
+        compare(lines.length, 1)
+        verify(lines[0].text.endsWith(": " + note), lines[0].text)
+    }
+
     function test_theAlertShowsTheNameAsPlainText() {
         const sheet = openSheet(true)
         const list = review(sheet)
