@@ -274,6 +274,7 @@ TEST_F(HelperAccount, WhatTheAccountCouldHavePutThereItselfStaysRootsAndTheWhole
     m_tree.file(QStringLiteral("home/Library/Caches/x/own"), 1);
     // Left by root in the account's folder: no folder the account could move.
     m_tree.file(QStringLiteral("home/Library/Caches/x/system/file"), 3);
+    m_tree.file(QStringLiteral("home/Library/Caches/x/system/open/file"), 3);
     own(shared, 0, s_account, 02775);
     own(shared + QStringLiteral("/secret"), 0, 0, 0600);
     own(shared + QStringLiteral("/tool"), 0, 0, 04755);
@@ -285,6 +286,8 @@ TEST_F(HelperAccount, WhatTheAccountCouldHavePutThereItselfStaysRootsAndTheWhole
     own(item, s_account, s_account, 0755);
     own(item + QStringLiteral("/own"), s_account, s_account, 0644);
     own(item + QStringLiteral("/system/file"), 0, 0, 0600);
+    own(item + QStringLiteral("/system/open"), 0, s_account, 02770);
+    own(item + QStringLiteral("/system/open/file"), 0, 0, 0600);
     // Root's things renamed into the item, and a shared folder of root's put
     // in place of a Library folder, with a folder of root's it holds.
     const std::pair<QString, QString> renames[] = {
@@ -331,6 +334,9 @@ TEST_F(HelperAccount, WhatTheAccountCouldHavePutThereItselfStaysRootsAndTheWhole
         // Root's folder the account could not have moved: handed over whole.
         { "/x/system", s_account },
         { "/x/system/file", s_account },
+        // But a folder of root's the account can write stays root's, with what it holds.
+        { "/x/system/open", 0 },
+        { "/x/system/open/file", 0 },
     };
     for (const auto &row : owners) {
         struct stat st;

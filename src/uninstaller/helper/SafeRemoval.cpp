@@ -483,11 +483,11 @@ std::string SafeRemoval::handOver(
     // account gets only what it could not have put there itself, so that
     // renaming a file of root's into its Library and asking for the
     // uninstall gives it nothing: an entry of root's in a folder the account
-    // can write, and everything in a folder it could have carried in (see
-    // Placement), stays root's, and the account can still unlink it there.
-    // A folder of root's it cannot write could not have been moved by it;
-    // that one is handed over with what it holds, so the whole item can be
-    // emptied from the Trash. Whatever keeps root as owner loses its set-id
+    // can write, a folder of root's it can write, and everything in a folder
+    // it could have carried in (see Placement) stay root's, and the account
+    // can still unlink them there. A folder of root's it cannot write could
+    // not have been moved by it; that one is handed over with what it holds,
+    // so the whole item can be emptied from the Trash. Whatever keeps root as owner loses its set-id
     // bits and file capabilities: nothing in the Trash runs with root's
     // rights.
     //
@@ -540,8 +540,10 @@ std::string SafeRemoval::handOver(
         } else {
             const Placement in = holder(at);
             const auto self = folders.find({ now.st_dev, now.st_ino });
-            const bool carried = S_ISDIR(now.st_mode) ? self == folders.end() || self->second.carried
-                                                      : in.carried || in.writable;
+            // A folder the account can write stays root's wherever it is.
+            const bool carried = S_ISDIR(now.st_mode)
+                ? self == folders.end() || self->second.carried || self->second.writable
+                : in.carried || in.writable;
             if (!carried
                 && fchownat(fd, "", m_account->uid, m_account->gid, AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW)
                     != 0) {

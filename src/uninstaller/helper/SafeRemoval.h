@@ -71,8 +71,8 @@ private:
     };
     // What the account could have done to a folder: add and remove its
     // entries (writable), and bring it with what it holds from elsewhere
-    // (carried): a folder it can write, not its own, in a folder it can
-    // write, or anything in a carried folder.
+    // (carried): a folder not its own that it can write, in a folder it can
+    // write, and any folder not its own inside a carried one.
     struct Placement
     {
         bool carried = false;
