@@ -278,7 +278,7 @@ TEST_F(HelperAccount, WhatTheAccountCouldHavePutThereItselfStaysRootsAndTheWhole
     own(shared, 0, s_account, 02775);
     own(shared + QStringLiteral("/secret"), 0, 0, 0600);
     own(shared + QStringLiteral("/tool"), 0, 0, 04755);
-    own(shared + QStringLiteral("/group"), 0, s_account, 02770);
+    own(shared + QStringLiteral("/group"), 0, s_account, 03770);
     own(shared + QStringLiteral("/group/inner"), 0, 0, 0600);
     own(shared + QStringLiteral("/group/nested/deep"), 0, 0, 0600);
     own(shared + QStringLiteral("/place"), 0, s_account, 02775);
@@ -343,7 +343,7 @@ TEST_F(HelperAccount, WhatTheAccountCouldHavePutThereItselfStaysRootsAndTheWhole
         const QString path = m_trashFiles + QLatin1String(row.relative);
         ASSERT_EQ(lstat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
         EXPECT_EQ(st.st_uid, row.owner) << path.toStdString();
-        EXPECT_EQ(st.st_mode & (S_ISUID | S_ISGID), 0u) << path.toStdString();
+        EXPECT_EQ(st.st_mode & (S_ISUID | S_ISGID | S_ISVTX), 0u) << path.toStdString();
     }
     EXPECT_EQ(asAccount([&] {
         QFile secret(moved + QStringLiteral("/secret"));

@@ -487,9 +487,9 @@ std::string SafeRemoval::handOver(
     // it could have carried in (see Placement) stay root's, and the account
     // can still unlink them there. A folder of root's it cannot write could
     // not have been moved by it; that one is handed over with what it holds,
-    // so the whole item can be emptied from the Trash. Whatever keeps root as owner loses its set-id
-    // bits and file capabilities: nothing in the Trash runs with root's
-    // rights.
+    // so the whole item can be emptied from the Trash. Whatever keeps root
+    // as owner loses its set-id bits and file capabilities (nothing in the
+    // Trash runs with root's rights), and such a folder its sticky bit.
     //
     // Folders are changed last, after their contents, so nothing inside can
     // be swapped while this runs; every entry is checked and changed through
@@ -549,8 +549,10 @@ std::string SafeRemoval::handOver(
                     != 0) {
                 miss(entry, "handed over", fd, errno);
             }
-            if (plain && (now.st_mode & (S_ISUID | S_ISGID))
-                && fchmod(fd, now.st_mode & 07777 & ~mode_t(S_ISUID | S_ISGID)) != 0) {
+            // A sticky folder that stays root's would keep the account from
+            // unlinking root's entries in it: in the Trash it is no longer shared.
+            const mode_t special = S_ISUID | S_ISGID | (carried && S_ISDIR(now.st_mode) ? S_ISVTX : 0);
+            if (plain && (now.st_mode & special) && fchmod(fd, now.st_mode & 07777 & ~special) != 0) {
                 miss(entry, "stripped of its set-id bits", fd, errno);
             }
             if (carried && S_ISREG(now.st_mode) && fremovexattr(fd, "security.capability") != 0
