@@ -23,8 +23,8 @@ struct RemovalResult
     int removedCount = 0;
     qint64 freedBytes = 0;
     QStringList errors;
-    // Removed, but with something the user should know (part of an item
-    // moved to the Trash was not handed over to them).
+    // Removed, but with something the user should know (an entry of an
+    // item moved to the Trash was not handed over to them).
     QStringList notes;
     // As the file system spells them (AppResidualFile::fileSystemPath).
     QSet<QByteArray> removedPaths;

@@ -113,8 +113,8 @@ AdminRunner::Result PkexecAdminRunner::run(const std::vector<std::string> &helpe
     }
     const int code = WEXITSTATUS(status);
     if (code == 0) {
-        // Done, but the helper may say what it could not finish (part of a
-        // moved item not handed over): the sheet shows it.
+        // Done, but the helper may say what it could not finish (an entry
+        // of a moved item not handed over): the sheet shows it.
         return { Outcome::Succeeded, reason };
     }
     // Only the launcher answers 126/127; the helper itself never does. A 127

@@ -60,7 +60,7 @@ public:
     Outcome remove(const std::string &path) const;
     // Moves the item into the Trash's files/ folder under trashName, never
     // replacing what is there. Ok with a reason when the item is in the Trash
-    // but part of it could not be handed over to the account.
+    // but an entry of it could not be handed over to the account.
     Outcome moveToTrash(const std::string &path, const std::string &trashName) const;
 
 private:

@@ -60,7 +60,7 @@ SheetTestCase {
         verify(!lines[0].truncated, "the error line is cut")
     }
 
-    // The administrator removed the locked file but left part of it undone:
+    // The administrator removed the locked file but left something undone:
     // the done screen says so under a heading of its own.
     function test_whatTheAdministratorLeftUndoneShowsOnTheDoneScreen() {
         const sheet = openSheet(true)
