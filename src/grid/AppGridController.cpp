@@ -6,16 +6,12 @@
 
 #include "platform/core/UuidText.h"
 #include "state/BrimlarkViewModel.h"
-#include "views/EnabledStateAccessibility.h"
 
 namespace brimlark {
 
 AppGridController::AppGridController(QObject *parent)
     : CatalogClient(parent)
 {
-    // Before the tile grid is first described: it lists its tiles in screen
-    // order.
-    installEnabledStateAccessibility();
 }
 
 void AppGridController::viewModelBound()

@@ -1,5 +1,4 @@
 #include "grid/AppTileController.h"
-#include "views/EnabledStateAccessibility.h"
 
 #include "platform/core/Scheduler.h"
 #include "platform/core/UuidText.h"
@@ -83,9 +82,6 @@ QList<MenuEntry> AppTileController::menu() const
     if (!viewModel() || !catalog()) {
         return {};
     }
-    // Before the menu's rows are first described: an empty submenu's row
-    // is disabled and must say so.
-    installEnabledStateAccessibility();
     return AppTileMenu::entries(viewModel()->selection(), catalog()->isFavorite(m_app), catalog()->folders(),
         catalog()->hiddenFolderIDs());
 }

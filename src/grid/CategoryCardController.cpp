@@ -1,5 +1,4 @@
 #include "grid/CategoryCardController.h"
-#include "views/EnabledStateAccessibility.h"
 
 #include "grid/GridDropRules.h"
 #include "platform/core/UuidText.h"
@@ -219,9 +218,6 @@ QList<MenuEntry> CategoryCardController::menu() const
     if (!viewModel() || !catalog()) {
         return {};
     }
-    // Before the menu's rows are first described: an empty submenu's row
-    // is disabled and must say so.
-    installEnabledStateAccessibility();
     return CategoryCardMenu::entries(
         viewModel()->selection(), m_folder, catalog()->folders(), catalog()->hiddenFolderIDs());
 }

@@ -1,15 +1,12 @@
 #include "grid/HiddenLockForm.h"
 
 #include "state/ViewModelBinding.h"
-#include "views/EnabledStateAccessibility.h"
 
 namespace brimlark {
 
 HiddenLockForm::HiddenLockForm(QObject *parent)
     : QObject(parent)
 {
-    // Before the password fields are first described: they serve the mask.
-    installPasswordFieldAccessibility();
 }
 
 void HiddenLockForm::setLock(HiddenItemsLock *lock)

@@ -13,6 +13,7 @@
 #include "shell/TerminationSignals.h"
 #include "state/BrimlarkViewModel.h"
 #include "state/ObjectGraph.h"
+#include "views/ViewHooks.h"
 
 #include <QCoreApplication>
 #include <QFontDatabase>
@@ -71,6 +72,7 @@ void BrimlarkApp::setUpStyle()
 void BrimlarkApp::prepareEngine(QQmlEngine &engine)
 {
     engine.addImportPath(QStringLiteral("qrc:/"));
+    installViewHooks();
     // The system's font list is read once per process, the first time a text
     // is laid out; read on a pool thread while the QML loads, it is ready
     // when the window's texts are made.

@@ -55,7 +55,10 @@ public:
     // the first window is made.
     static void setUpStyle();
     static constexpr const char *textAntialiasingVariable = "QSG_DISTANCEFIELD_ANTIALIASING";
-    // What every engine that shows the shell's QML needs.
+    // What every engine that shows the shell's QML needs: the import path and
+    // the views' hooks in the process (installViewHooks), so the program, the
+    // demo, the benchmarks and every test harness that makes an engine go
+    // through here.
     static void prepareEngine(QQmlEngine &engine);
 
     // Builds the view model, starts the catalog's scan, loads the window

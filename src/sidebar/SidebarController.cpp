@@ -6,7 +6,6 @@
 #include "platform/core/UuidText.h"
 #include "sidebar/SidebarFolderTree.h"
 #include "state/BrimlarkViewModel.h"
-#include "views/EnabledStateAccessibility.h"
 
 #include <QMetaEnum>
 
@@ -24,9 +23,6 @@ QString libraryKey(SidebarSelection::Kind kind)
 SidebarController::SidebarController(QObject *parent)
     : CatalogClient(parent)
 {
-    // Before the menus' rows are first described: the switcher's tick and
-    // a disabled row must be told.
-    installEnabledStateAccessibility();
 }
 
 template <typename T>

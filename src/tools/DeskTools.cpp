@@ -1,7 +1,5 @@
 #include "tools/DeskTools.h"
 
-#include "views/EnabledStateAccessibility.h"
-
 #include <QQmlEngine>
 
 namespace brimlark {
@@ -45,8 +43,6 @@ DeskTools::DeskTools(RulerManager &rulerManager, PopoverServices popovers, QObje
     , m_rulerManager(&rulerManager)
     , m_popovers(std::move(popovers))
 {
-    // Before any popover's button is first described.
-    installEnabledStateAccessibility();
     for (const Row &row : s_rows) {
         const auto make = row.make;
         m_entries.append(new DeskToolEntry(

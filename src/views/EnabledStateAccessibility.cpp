@@ -8,7 +8,6 @@
 #include <qqml.h>
 
 #include <algorithm>
-#include <mutex>
 
 namespace brimlark {
 
@@ -434,16 +433,10 @@ QAccessibleInterface *passwordFactory(const QString &, QObject *object)
 
 } // namespace
 
-void installEnabledStateAccessibility()
+void installAccessibleInterfaces()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { QAccessible::installFactory(factory); });
-}
-
-void installPasswordFieldAccessibility()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { QAccessible::installFactory(passwordFactory); });
+    QAccessible::installFactory(factory);
+    QAccessible::installFactory(passwordFactory);
 }
 
 } // namespace brimlark

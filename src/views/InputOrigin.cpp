@@ -38,20 +38,17 @@ public:
     }
 };
 
-// From the application's start: the key that opens the first menu is one
-// to know about, and nothing reads this before a menu is made.
-void watchPresses()
-{
-    QCoreApplication::instance()->installEventFilter(new PressWatcher(QCoreApplication::instance()));
-}
-
 } // namespace
-
-Q_COREAPP_STARTUP_FUNCTION(watchPresses)
 
 InputOrigin::InputOrigin(QObject *parent)
     : QObject(parent)
 {
+}
+
+void InputOrigin::watchPresses()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    app->installEventFilter(new PressWatcher(app));
 }
 
 bool InputOrigin::lastWasKeyboard()

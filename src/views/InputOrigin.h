@@ -17,6 +17,10 @@ class InputOrigin : public QObject
 public:
     explicit InputOrigin(QObject *parent = nullptr);
 
+    // Starts watching every event the application hands out; once per
+    // process, before the first window (installViewHooks() does it).
+    static void watchPresses();
+
     Q_INVOKABLE static bool lastWasKeyboard();
 };
 

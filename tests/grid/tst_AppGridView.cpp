@@ -7,6 +7,7 @@
 #include "model/AppScanner.h"
 #include "platform/gui/AppIconImageProvider.h"
 #include "platform/gui/AppIconStore.h"
+#include "shell/BrimlarkApp.h"
 
 #include <QAccessible>
 #include <QDragEnterEvent>
@@ -46,7 +47,7 @@ class GridWindow
 public:
     GridWindow(test::GridFixture &fixture, QSize size = QSize(1000, 700))
     {
-        engine.addImportPath(QStringLiteral("qrc:/"));
+        BrimlarkApp::prepareEngine(engine);
         AppIconImageProvider::install(engine, test::sharedIconStore());
         QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brimlark/Grid/AppGridView.qml")));
         grid.reset(qobject_cast<QQuickItem *>(component.createWithInitialProperties(

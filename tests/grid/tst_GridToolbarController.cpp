@@ -1,6 +1,7 @@
 #include "GridFixture.h"
 
 #include "grid/GridToolbarController.h"
+#include "shell/BrimlarkApp.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -146,6 +147,7 @@ TEST_F(GridToolbarControllerTest, NothingTakesTheFocusFromAnOpenPopoverSheetOrMe
 TEST_F(GridToolbarControllerTest, AnOpenPopupOrAnotherEditorInTheWindowBlocksTheField)
 {
     QQmlEngine engine;
+    BrimlarkApp::prepareEngine(engine);
     QQmlComponent component(&engine);
     component.setData(R"(
         import QtQuick

@@ -57,6 +57,7 @@ TEST(TextAntialiasingChild, DISABLED_Draw)
     QQuickWindow::setSceneGraphBackend(u"rhi"_qs);
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QQmlEngine engine;
+    brimlark::BrimlarkApp::prepareEngine(engine);
     QQmlComponent component(&engine);
     component.setData("import QtQuick\n"
                       "Text { x: 8; y: 8; text: 'Newly Added 0123'; font.pixelSize: 17; color: '#1d1d1f' }",

@@ -1,5 +1,6 @@
 #include "GridFixture.h"
 #include "platform/base/DiskAccess.h"
+#include "shell/BrimlarkApp.h"
 #include "uninstaller/AppUninstallerScanner.h"
 #include "uninstaller/views/UninstallerServices.h"
 
@@ -75,7 +76,7 @@ TEST(TypedViewPropertiesTest, AViewTakesTheObjectOfItsTypeAndRefusesAnyOther)
     };
 
     QQmlEngine engine;
-    engine.addImportPath(u"qrc:/"_qs);
+    BrimlarkApp::prepareEngine(engine);
     for (const Case &c : cases) {
         SCOPED_TRACE((c.source + u' ' + QString::fromLatin1(c.property)).toStdString());
         QQmlComponent component(&engine);

@@ -7,7 +7,6 @@
 #include "uninstaller/ByteCountFormatter.h"
 #include "uninstaller/views/ResidualListModel.h"
 #include "uninstaller/views/UninstallerServices.h"
-#include "views/EnabledStateAccessibility.h"
 
 #include <QFileInfo>
 #include <QFuture>
@@ -93,7 +92,6 @@ AppUninstallerFlow::AppUninstallerFlow(QObject *parent)
     : QObject(parent)
     , m_files(new ResidualListModel(this))
 {
-    installEnabledStateAccessibility();
 }
 
 AppUninstallerFlow::~AppUninstallerFlow()
