@@ -5,8 +5,6 @@
 #include "platform/gui/AppIconImageProvider.h"
 #include "state/BrimlarkViewModel.h"
 
-#include <QMetaEnum>
-
 namespace brimlark {
 
 AppTileController::AppTileController(QObject *parent)

@@ -10,7 +10,6 @@
 #include <QAbstractListModel>
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QtQml/qqmlregistration.h>

@@ -1,7 +1,5 @@
 #include "uninstaller/DeletionProbe.h"
 
-#include <QFile>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
-#include <iterator>
 
 // The Library folders the residual scan reads, in step order. The root helper
 // removes only below these (and bundles in the application folders), so this
@@ -24,6 +24,8 @@ enum class ResidualFolder {
     savedState,
     extensions,
     receipts,
+    // Not a folder: how many there are. New folders go above.
+    count,
 };
 
 struct ResidualFolderPlace
@@ -34,7 +36,9 @@ struct ResidualFolderPlace
     const char *relative;
 };
 
-inline constexpr ResidualFolderPlace s_residualFolders[] = {
+// Sized by the enum: a folder added without its row leaves an empty row,
+// which the check below refuses.
+inline constexpr std::array<ResidualFolderPlace, std::size_t(ResidualFolder::count)> s_residualFolders = { {
     { ResidualFolder::homePreferences, true, "Library/Preferences" },
     { ResidualFolder::systemPreferences, false, "Library/Preferences" },
     { ResidualFolder::appSupport, true, "Library/Application Support" },
@@ -49,7 +53,7 @@ inline constexpr ResidualFolderPlace s_residualFolders[] = {
     { ResidualFolder::savedState, true, "Library/Saved Application State" },
     { ResidualFolder::extensions, true, "Library/Extensions" },
     { ResidualFolder::receipts, false, "Library/Receipts" },
-};
+} };
 
 // The row of a folder: rows stand in the enum's order (checked below).
 constexpr const ResidualFolderPlace &residualFolder(ResidualFolder folder)
@@ -60,15 +64,14 @@ constexpr const ResidualFolderPlace &residualFolder(ResidualFolder folder)
 namespace residual_folders_detail {
 constexpr bool eachFolderOnce()
 {
-    for (std::size_t i = 0; i < std::size(s_residualFolders); ++i) {
-        if (static_cast<std::size_t>(s_residualFolders[i].folder) != i) {
+    for (std::size_t i = 0; i < s_residualFolders.size(); ++i) {
+        if (static_cast<std::size_t>(s_residualFolders[i].folder) != i || !s_residualFolders[i].relative) {
             return false;
         }
     }
     return true;
 }
-static_assert(eachFolderOnce() && std::size(s_residualFolders) == std::size_t(ResidualFolder::receipts) + 1,
-    "one row per folder, in the enum's order");
+static_assert(eachFolderOnce(), "one row per folder, in the enum's order");
 } // namespace residual_folders_detail
 
 } // namespace brimlark
