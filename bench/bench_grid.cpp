@@ -39,8 +39,6 @@
 #include "platform/gui/AppIconImageProvider.h"
 #include "platform/gui/AppIconStore.h"
 #include "platform/gui/AppWorkspace.h"
-#include "platform/gui/Pasteboard.h"
-#include "platform/gui/ScreenSampler.h"
 #include "shell/ApplicationWindows.h"
 #include "shell/BrimlarkApp.h"
 #include "shell/GlobalHotkeyManager.h"
@@ -193,9 +191,7 @@ struct ChildState
     MenuCommands menuCommands { &center, nullptr };
     QTemporaryDir qrFolder;
     WorkspaceStorage &storage = graph.storage();
-    std::unique_ptr<RulerManager> ruler = RulerManager::overStorage(storage);
-    std::unique_ptr<ScreenSampler> sampler = ScreenSampler::create();
-    DeskTools deskTools { *ruler, { storage, *sampler, Pasteboard::general(), scheduler, qrFolder.path() } };
+    DeskTools deskTools { { .storage = storage, .scheduler = scheduler, .qrFolder = qrFolder.path() } };
 
     // The start scans through the program's own discovery (on its pool, the
     // collation and file dates worked out there) while the QML loads; the

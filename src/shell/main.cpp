@@ -4,20 +4,13 @@
 #include "model/AppDiscovery.h"
 #include "model/WorkspaceManager.h"
 #include "model/WorkspaceStorage.h"
-#include "platform/base/AdminRunner.h"
 #include "platform/base/Defaults.h"
 #include "platform/base/DeviceInfo.h"
-#include "platform/base/DiskAccess.h"
 #include "platform/base/RuntimeDirectory.h"
-#include "platform/base/SystemPaths.h"
-#include "platform/base/Trash.h"
 #include "platform/core/Biometrics.h"
-#include "platform/core/Bundle.h"
 #include "platform/core/Scheduler.h"
 #include "platform/gui/AppIconStore.h"
 #include "platform/gui/AppWorkspace.h"
-#include "platform/gui/Pasteboard.h"
-#include "platform/gui/ScreenSampler.h"
 #include "shell/AnalyticsBridge.h"
 #include "shell/BrimlarkApp.h"
 #include "shell/ConsoleRouting.h"
@@ -30,12 +23,8 @@
 #include "shell/TerminationSignals.h"
 #include "state/ObjectGraph.h"
 #include "tools/DeskTools.h"
-#include "uninstaller/AppUninstallerScanner.h"
-#include "uninstaller/RemovalHelperPath.h"
-#include "uninstaller/ResidualScan.h"
 #include "uninstaller/views/UninstallerServices.h"
 
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QScreen>
@@ -92,53 +81,6 @@ std::unique_ptr<AppIconStore> iconStoreForScreen(AppWorkspace &workspace)
             screen ? screen->size() * pixelRatio : QSize(), QSize(134, 160) * pixelRatio, tileIconPixels));
 }
 
-// The uninstaller: one Trash, administrator runner and access probe for the
-// process; each uninstall sheet gets a scanner of its own.
-struct Uninstaller
-{
-    explicit Uninstaller(Scheduler &scheduler)
-        : services(makeScanner, diskAccess, scheduler)
-    {
-    }
-
-    static std::vector<std::string> foldersRead()
-    {
-        std::vector<std::string> folders;
-        for (const QString &folder : ResidualScan::foldersRead(home(), systemRoot())) {
-            folders.push_back(folder.toStdString());
-        }
-        return folders;
-    }
-    static void openFolder(const std::string &folder)
-    {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder)));
-    }
-    static std::unique_ptr<AppUninstallerScanner> makeScanner()
-    {
-        // A removal runs on the global pool and may still be waiting on an
-        // administrator prompt when main returns; the pool is drained only
-        // when the application object goes, so these two live for the whole
-        // process.
-        static Trash *const trash = new Trash(Trash::dataHomeFor(SystemPaths::home()));
-        static PkexecAdminRunner *const adminRunner = new PkexecAdminRunner(removalHelperPath());
-        AppUninstallerScanner::Services s;
-        s.home = home();
-        s.systemRoot = systemRoot();
-        s.bundleIdentifier = [](const QString &path) -> std::optional<QString> {
-            const std::optional<Bundle> bundle = Bundle::open(path);
-            return bundle ? bundle->stringForInfoKey(QStringLiteral("CFBundleIdentifier")) : std::nullopt;
-        };
-        s.adminRunner = adminRunner;
-        s.trash = trash;
-        return std::make_unique<AppUninstallerScanner>(std::move(s));
-    }
-    static QString home() { return QString::fromStdString(SystemPaths::home()); }
-    static QString systemRoot() { return QString::fromStdString(SystemPaths::systemRoot()); }
-
-    FolderDiskAccess diskAccess { foldersRead, openFolder };
-    UninstallerServices services;
-};
-
 // The QR code's file goes to the private runtime folder, or, without one, to
 // the private folder of this run given.
 QString qrCodeFolder(const QTemporaryDir &ofThisRun)
@@ -152,22 +94,17 @@ QString qrCodeFolder(const QTemporaryDir &ofThisRun)
     return ofThisRun.path();
 }
 
-// The desk tools, made once over the shared stores (the ruler's manager is
+// The desk tools, made once over the shared stores (their ruler's manager is
 // installed as shared); each of the toolbar's popovers gets controllers of
 // its own.
 struct Desk
 {
     Desk(WorkspaceStorage &storage, Scheduler &scheduler)
-        : ruler(RulerManager::overStorage(storage))
-        , tools(*ruler,
-              { storage, *screenSampler, Pasteboard::general(), scheduler, qrCodeFolder(qrFolderOfThisRun) })
+        : tools({ .storage = storage, .scheduler = scheduler, .qrFolder = qrCodeFolder(qrFolderOfThisRun) })
     {
-        RulerManager::installShared(ruler.get());
+        RulerManager::installShared(tools.rulerManager());
     }
 
-    const std::unique_ptr<RulerManager> ruler;
-    // A colour pick outlives its popover: it ends even when the popover has closed.
-    const std::unique_ptr<ScreenSampler> screenSampler = ScreenSampler::create();
     const QTemporaryDir qrFolderOfThisRun;
     DeskTools tools;
 };
@@ -227,10 +164,12 @@ int main(int argc, char *argv[])
         icons->prefetchIcons(paths, stamps);
     };
     AppDiscovery discovery(graph.catalog(), graph.scheduler(), std::move(found));
-    Uninstaller uninstaller(graph.scheduler());
+    // One access probe for the process; each uninstall sheet gets a scanner
+    // of its own.
+    UninstallerServices uninstallerServices({ .scheduler = graph.scheduler() });
     Desk desk(graph.storage(), graph.scheduler());
 
-    BrimlarkApp brimlark({ graph, discovery, analytics, hotkeys, *icons, *desk.ruler });
+    BrimlarkApp brimlark({ graph, discovery, analytics, hotkeys, *icons, *desk.tools.rulerManager() });
     brimlark.attach(instance);
     // Logging out sends SIGTERM: the same quit as the menu's.
     brimlark.attach(terminationSignals);
@@ -240,7 +179,7 @@ int main(int argc, char *argv[])
     // The workspace manager is the same one the catalog and the stores follow.
     if (!brimlark.launch(engine,
             { { QStringLiteral("deskTools"), QVariant::fromValue(&desk.tools) },
-                { QStringLiteral("uninstallerServices"), QVariant::fromValue(&uninstaller.services) },
+                { QStringLiteral("uninstallerServices"), QVariant::fromValue(&uninstallerServices) },
                 { QStringLiteral("workspaceManager"), QVariant::fromValue(&graph.workspaces()) } })) {
         return 1;
     }

@@ -1,5 +1,8 @@
 #include "tools/DeskTools.h"
 
+#include "platform/gui/Pasteboard.h"
+#include "platform/gui/ScreenSampler.h"
+
 #include <QQmlEngine>
 
 namespace brimlark {
@@ -38,10 +41,16 @@ constexpr Row s_rows[] = {
 
 } // namespace
 
-DeskTools::DeskTools(RulerManager &rulerManager, PopoverServices popovers, QObject *parent)
+DeskTools::DeskTools(Services services, QObject *parent)
     : QObject(parent)
-    , m_rulerManager(&rulerManager)
-    , m_popovers(std::move(popovers))
+    , m_ownRulerManager(services.rulerManager ? nullptr : RulerManager::overStorage(services.storage))
+    , m_ownSampler(services.sampler ? nullptr : ScreenSampler::create())
+    , m_rulerManager(services.rulerManager ? services.rulerManager : m_ownRulerManager.get())
+    , m_storage(services.storage)
+    , m_scheduler(services.scheduler)
+    , m_qrFolder(std::move(services.qrFolder))
+    , m_sampler(services.sampler ? *services.sampler : *m_ownSampler)
+    , m_pasteboard(services.pasteboard ? *services.pasteboard : Pasteboard::general())
 {
     for (const Row &row : s_rows) {
         const auto make = row.make;
@@ -53,6 +62,8 @@ DeskTools::DeskTools(RulerManager &rulerManager, PopoverServices popovers, QObje
     }
 }
 
+DeskTools::~DeskTools() = default;
+
 QQmlListProperty<DeskToolEntry> DeskTools::entryList()
 {
     return QQmlListProperty<DeskToolEntry>(this, &m_entries);
@@ -60,29 +71,27 @@ QQmlListProperty<DeskToolEntry> DeskTools::entryList()
 
 ColorPickerController *DeskTools::makeColorPicker(QObject *owner) const
 {
-    return ownedByCpp(new ColorPickerController(
-        m_popovers.storage, m_popovers.sampler, m_popovers.pasteboard, m_popovers.scheduler, owner));
+    return ownedByCpp(new ColorPickerController(m_storage, m_sampler, m_pasteboard, m_scheduler, owner));
 }
 
 MeasurePopoverController *DeskTools::makeMeasurePopover(QObject *owner) const
 {
-    return ownedByCpp(
-        new MeasurePopoverController(*m_rulerManager, m_popovers.storage, m_popovers.pasteboard, owner));
+    return ownedByCpp(new MeasurePopoverController(*m_rulerManager, m_storage, m_pasteboard, owner));
 }
 
 QRGeneratorController *DeskTools::makeQRGenerator(QObject *owner) const
 {
-    return ownedByCpp(new QRGeneratorController(m_popovers.qrFolder, m_popovers.scheduler, owner));
+    return ownedByCpp(new QRGeneratorController(m_qrFolder, m_scheduler, owner));
 }
 
 StickyNotesController *DeskTools::makeStickyNotes(QObject *owner) const
 {
-    return ownedByCpp(new StickyNotesController(m_popovers.storage, owner));
+    return ownedByCpp(new StickyNotesController(m_storage, owner));
 }
 
 CodeSnippetsController *DeskTools::makeCodeSnippets(QObject *owner) const
 {
-    return ownedByCpp(new CodeSnippetsController(m_popovers.storage, m_popovers.scheduler, owner));
+    return ownedByCpp(new CodeSnippetsController(m_storage, m_scheduler, owner));
 }
 
 } // namespace brimlark

@@ -16,6 +16,8 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
+
 namespace brimlark {
 
 class Pasteboard;
@@ -38,18 +40,28 @@ class DeskTools : public QObject
     Q_PROPERTY(QQmlListProperty<brimlark::DeskToolEntry> entries READ entryList CONSTANT)
 
 public:
-    struct PopoverServices
+    // What the tools are made over, wired here for the program, the demo,
+    // the benchmarks and the test fixtures alike. Left out, the ruler's
+    // manager, the screen sampler and the pasteboard are the real ones, made
+    // (and owned) by the tools; tests pass fakes. What is passed in must
+    // outlive the tools.
+    struct Services
     {
         WorkspaceStorage &storage;
-        // Outlives every popover: a pick ends even when its popover has closed.
-        ScreenSampler &sampler;
-        Pasteboard &pasteboard;
         Scheduler &scheduler;
         // Where the QR code's PNG goes: a folder only this user can enter.
         QString qrFolder;
+        // Null: a manager whose rulers are windows on the screens.
+        RulerManager *rulerManager = nullptr;
+        // Null: the platform's sampler. It outlives every popover: a pick
+        // ends even when its popover has closed.
+        ScreenSampler *sampler = nullptr;
+        // Null: the system's pasteboard.
+        Pasteboard *pasteboard = nullptr;
     };
 
-    DeskTools(RulerManager &rulerManager, PopoverServices popovers, QObject *parent = nullptr);
+    explicit DeskTools(Services services, QObject *parent = nullptr);
+    ~DeskTools() override;
 
     RulerManager *rulerManager() const { return m_rulerManager; }
     const QList<DeskToolEntry *> &entries() const { return m_entries; }
@@ -63,8 +75,15 @@ public:
     Q_INVOKABLE brimlark::CodeSnippetsController *makeCodeSnippets(QObject *owner) const;
 
 private:
+    // What the tools made themselves, before what refers to it.
+    std::unique_ptr<RulerManager> m_ownRulerManager;
+    std::unique_ptr<ScreenSampler> m_ownSampler;
     QPointer<RulerManager> m_rulerManager;
-    PopoverServices m_popovers;
+    WorkspaceStorage &m_storage;
+    Scheduler &m_scheduler;
+    QString m_qrFolder;
+    ScreenSampler &m_sampler;
+    Pasteboard &m_pasteboard;
     QList<DeskToolEntry *> m_entries;
 };
 

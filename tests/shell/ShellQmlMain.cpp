@@ -46,8 +46,10 @@ public:
     WindowFixture()
         : m_grid(m_tree.root() + QStringLiteral("/Applications"))
     {
-        m_services = std::make_unique<UninstallerServices>(
-            [this] { return m_world.scanner(); }, m_access, m_scheduler);
+        m_services = std::make_unique<UninstallerServices>(UninstallerServices::Parts {
+            .scheduler = m_scheduler, .diskAccess = &m_access, .makeScanner = [this] {
+                return m_world.scanner();
+            } });
     }
     // The window's menu commands act on this fixture's view model while it lives.
     explicit WindowFixture(MenuCommands *commands)

@@ -38,7 +38,8 @@ TEST(TypedViewPropertiesTest, AViewTakesTheObjectOfItsTypeAndRefusesAnyOther)
     const QVariantMap withViewModel { { u"viewModel"_qs, QVariant::fromValue(&f.vm()) } };
     ManualScheduler scheduler;
     NoDiskAccess access;
-    UninstallerServices services([] { return nullptr; }, access, scheduler);
+    UninstallerServices services(
+        { .scheduler = scheduler, .diskAccess = &access, .makeScanner = [] { return nullptr; } });
     QObject stranger;
 
     struct Case

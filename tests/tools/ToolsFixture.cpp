@@ -9,7 +9,12 @@ ToolsFixture::ToolsFixture()
         m_storage,
         [this](const QRectF &frame) { return std::make_unique<testing::FakeRulerWindow>(m_rulerLog, frame); },
         [] { return std::optional<QRectF>(QRectF(0, 0, 1920, 1080)); })
-    , m_deskTools(m_ruler, { m_storage, m_sampler, m_pasteboard, m_scheduler, m_qrFolder.path() })
+    , m_deskTools({ .storage = m_storage,
+          .scheduler = m_scheduler,
+          .qrFolder = m_qrFolder.path(),
+          .rulerManager = &m_ruler,
+          .sampler = &m_sampler,
+          .pasteboard = &m_pasteboard })
 {
 }
 

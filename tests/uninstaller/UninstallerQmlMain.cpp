@@ -59,8 +59,10 @@ public:
         m_world.admin.answer = [](const std::vector<std::string> &) {
             return AdminRunner::Result { AdminRunner::Outcome::Denied, {} };
         };
-        m_services = std::make_unique<UninstallerServices>(
-            [this] { return m_world.scanner(); }, m_access, m_scheduler);
+        m_services = std::make_unique<UninstallerServices>(UninstallerServices::Parts {
+            .scheduler = m_scheduler, .diskAccess = &m_access, .makeScanner = [this] {
+                return m_world.scanner();
+            } });
     }
     ~SheetFixture() override { m_world.pool.waitForDone(); }
 

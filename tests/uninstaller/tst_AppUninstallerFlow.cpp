@@ -2,11 +2,13 @@
 
 #include "TestSupport.h"
 #include "platform/base/DiskAccess.h"
+#include "platform/base/SystemPaths.h"
 #include "support/ManualScheduler.h"
 #include "uninstaller/ByteCountFormatter.h"
 #include "uninstaller/views/AppUninstallerFlow.h"
 
 #include <QAbstractItemModelTester>
+#include <QDir>
 #include <QFile>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -34,12 +36,11 @@ protected:
     void SetUp() override { m_tree.makeFooLeftovers(); }
     std::unique_ptr<AppUninstallerFlow> open(const QString &bundle = {})
     {
-        m_services = std::make_unique<UninstallerServices>(
-            [this] {
+        m_services = std::make_unique<UninstallerServices>(UninstallerServices::Parts {
+            .scheduler = scheduler, .diskAccess = &access, .makeScanner = [this] {
                 ++scannersMade;
                 return world.scanner(u"com.acme.foo"_qs);
-            },
-            access, scheduler);
+            } });
         auto flow = std::make_unique<AppUninstallerFlow>();
         flow->setServices(m_services.get());
         flow->appeared(u"Foo"_qs, bundle.isEmpty() ? m_tree.root() + u"/Applications/Foo.app"_qs : bundle);
@@ -59,6 +60,22 @@ protected:
 private:
     std::unique_ptr<UninstallerServices> m_services;
 };
+
+// Given nothing but a scheduler, the services are the program's: scanners
+// over the account's home and system root, and access while every Library
+// folder the scan reads can be listed.
+TEST_F(Sheet, ServicesGivenOnlyASchedulerStandOnTheAccount)
+{
+    SystemPaths::overrideRoots(m_tree.home().toStdString(), m_tree.root().toStdString());
+    const std::shared_ptr<void> restore(nullptr, [](void *) { SystemPaths::overrideRoots({}, {}); });
+    UninstallerServices services({ .scheduler = scheduler });
+    EXPECT_EQ(services.makeScanner()->home(), m_tree.home());
+    EXPECT_TRUE(services.diskAccess.hasAccess());
+    const QString caches = m_tree.home() + u"/Library/Caches"_qs;
+    ASSERT_TRUE(QDir(caches).removeRecursively());
+    ASSERT_TRUE(QFile::link(caches, caches));
+    EXPECT_FALSE(services.diskAccess.hasAccess());
+}
 
 TEST_F(Sheet, WithAccessTheSheetScansAtOnceAndReviewsWhenTheScanEnds)
 {

@@ -7,8 +7,6 @@
 #include "platform/base/Defaults.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Scheduler.h"
-#include "platform/gui/Pasteboard.h"
-#include "platform/gui/ScreenSampler.h"
 #include "shell/BrimlarkApp.h"
 #include "tools/DeskTools.h"
 
@@ -45,9 +43,7 @@ int main(int argc, char **argv)
     WorkspaceStorage storage(defaults, workspaces, center);
     WorkspaceStorage::installShared(storage);
     TimerScheduler scheduler;
-    const std::unique_ptr<ScreenSampler> sampler = ScreenSampler::create();
-    const std::unique_ptr<RulerManager> ruler = RulerManager::overStorage(storage);
-    DeskTools deskTools(*ruler, { storage, *sampler, Pasteboard::general(), scheduler, qrFolder.path() });
+    DeskTools deskTools({ .storage = storage, .scheduler = scheduler, .qrFolder = qrFolder.path() });
 
     QQmlApplicationEngine engine;
     BrimlarkApp::prepareEngine(engine);
