@@ -53,23 +53,23 @@ SplitView {
             viewModel: root.viewModel
             isRulerShowing: root.deskTools ? root.deskTools.rulerManager.isRulerShowing : false
             deskTools: root.deskTools ? root.deskTools.entries : []
-            uninstallerSheet: tools.item ? tools.item.uninstaller : null
+            uninstallerSheet: sheetLoader.item ? sheetLoader.item.uninstaller : null
         }
 
         // Loaded in the background once the window has shown its first
         // frame: the first frame waits for none of their files.
         Loader {
-            id: tools
-            objectName: "windowTools"
+            id: sheetLoader
+            objectName: "uninstallerSheetLoader"
             asynchronous: true
             active: false
-            source: "WindowTools.qml"
+            source: "UninstallerSheet.qml"
             onLoaded: item.uninstallerServices = Qt.binding(() => root.uninstallerServices)
         }
         Connections {
             target: root.Window.window
-            enabled: !tools.active
-            function onFrameSwapped() { tools.active = true }
+            enabled: !sheetLoader.active
+            function onFrameSwapped() { sheetLoader.active = true }
         }
     }
 }

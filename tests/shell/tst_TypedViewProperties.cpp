@@ -59,7 +59,7 @@ TEST(TypedViewPropertiesTest, AViewTakesTheObjectOfItsTypeAndRefusesAnyOther)
             object(&f.vm()) },
         { u"qrc:/Brimlark/Uninstaller/AppUninstallerView.qml"_qs, "services", object(&services),
             object(&f.vm()) },
-        { u"qrc:/Brimlark/Shell/WindowTools.qml"_qs, "uninstallerServices", object(&services),
+        { u"qrc:/Brimlark/Shell/UninstallerSheet.qml"_qs, "uninstallerServices", object(&services),
             object(&stranger) },
         { u"qrc:/Brimlark/Shell/ContentView.qml"_qs, "deskTools", QVariant(), object(&f.vm()) },
         { u"qrc:/Brimlark/Tools/RulerView.qml"_qs, "host", QVariant(), object(&stranger) },

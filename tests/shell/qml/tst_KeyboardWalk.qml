@@ -75,7 +75,7 @@ TestCase {
         const sidebar = findChild(content, "sidebarView")
         const grid = findChild(content, "appGridView")
         tryVerify(() => grid.toolbar.searchField.activeFocus)
-        tryVerify(() => findChild(content, "windowTools").status === Loader.Ready)
+        tryVerify(() => findChild(content, "uninstallerSheetLoader").status === Loader.Ready)
 
         // The sidebar: Tab to its list, Down to the folder, Return selects it.
         pressUntil(Qt.Key_Tab, Qt.NoModifier, item => item.title === "All Apps", "the sidebar's list")
