@@ -12,21 +12,6 @@ bool isKind(const std::optional<SidebarSelection> &selection, SidebarSelection::
     return selection && selection->is(kind);
 }
 
-QString caseName(AppSortOption option)
-{
-    switch (option) {
-    case AppSortOption::nameAscending:
-        return QStringLiteral("nameAscending");
-    case AppSortOption::nameDescending:
-        return QStringLiteral("nameDescending");
-    case AppSortOption::category:
-        return QStringLiteral("category");
-    case AppSortOption::recentlyUsed:
-        return QStringLiteral("recentlyUsed");
-    }
-    return {};
-}
-
 // Texts that cannot run into each other: every part is length-prefixed.
 QString part(const QString &text)
 {
@@ -98,7 +83,7 @@ QString GridPane::identityKey(const std::optional<SidebarSelection> &selection, 
     } else if (shown.is(SidebarSelection::Kind::category)) {
         key += u'(' + part(shown.category()) + u')';
     }
-    return key + u'-' + caseName(sortOption);
+    return key + u'-' + AppSortOptions::caseName(sortOption);
 }
 
 } // namespace brimlark

@@ -200,7 +200,7 @@ QVariantList GridToolbarController::sortOptions() const
     const AppSortOption current = catalog() ? catalog()->allAppsSortOption() : AppSortOption::nameAscending;
     QVariantList out;
     for (AppSortOption option : AppSortOptions::allCases()) {
-        out << QVariantMap { { QStringLiteral("title"), AppSortOptions::text(option) },
+        out << QVariantMap { { QStringLiteral("title"), AppSortOptions::title(option) },
             { QStringLiteral("symbol"), option == current ? QStringLiteral("checkmark") : QString() } };
     }
     return out;

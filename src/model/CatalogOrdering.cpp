@@ -170,34 +170,7 @@ QList<AppItem> sorted(const QList<AppItem> &apps, AppSortOption option, const QS
 std::vector<quint32> order(const QList<AppItem> &apps, AppSortOption option,
     const QSet<QString> &recentUrlTexts, const Ranks &ranks, const NameComparison &collation)
 {
-    std::vector<qint64> keys;
-    keys.reserve(size_t(apps.size()));
-    switch (option) {
-    case AppSortOption::nameAscending:
-        for (int rank : nameRanks(apps, ranks, collation)) {
-            keys.push_back(rank);
-        }
-        break;
-    case AppSortOption::nameDescending:
-        for (int rank : nameRanks(apps, ranks, collation)) {
-            keys.push_back(-qint64(rank));
-        }
-        break;
-    case AppSortOption::category:
-        for (int rank : categoryRanks(apps, ranks, collation)) {
-            keys.push_back(rank);
-        }
-        break;
-    case AppSortOption::recentlyUsed: {
-        const std::vector<int> names = nameRanks(apps, ranks, collation);
-        for (qsizetype i = 0; i < apps.size(); ++i) {
-            const qint64 group = recentUrlTexts.contains(apps[i].urlText()) ? 0 : 1;
-            keys.push_back((group << 32) + names[size_t(i)]);
-        }
-        break;
-    }
-    }
-    return keyOrder(keys);
+    return keyOrder(AppSortOptions::keys(option, apps, recentUrlTexts, ranks, collation));
 }
 
 Positions::Positions(std::vector<quint32> order)

@@ -100,9 +100,9 @@ const CatalogOrdering::Positions &CatalogFilter::sortPositions() const
     // the catalog are only good for the list they were taken from.
     const quint64 names = m_catalog.foldedNames().stamp();
     const AppSortOption option = m_catalog.allAppsSortOption();
-    // Only the recently used order depends on the recent applications.
+    // Only an order that reads the recent applications depends on them.
     QStringList recents;
-    if (option == AppSortOption::recentlyUsed) {
+    if (AppSortOptions::readsRecentApps(option)) {
         for (const auto &app : m_catalog.recentApps()) {
             recents << app.urlText();
         }

@@ -54,6 +54,15 @@ TEST(CatalogOrdering, EachSortOptionIsAStableOrderByOneKey)
         EXPECT_EQ(names(sorted(apps, row.option, recent, ranks, collation)), row.expected)
             << AppSortOptions::text(row.option).toStdString();
     }
+    // Every order has its row above. One that says it does not read the
+    // recent applications comes out the same whichever they are: the filter
+    // keeps such an order across a change of them.
+    EXPECT_EQ(AppSortOptions::allCases().size(), qsizetype(std::size(rows)));
+    for (const AppSortOption option : AppSortOptions::allCases()) {
+        EXPECT_TRUE(AppSortOptions::readsRecentApps(option)
+            || sorted(apps, option, recent, ranks, collation) == sorted(apps, option, {}, ranks, collation))
+            << AppSortOptions::text(option).toStdString();
+    }
     // A name the ranks lack: the list is ranked on its own.
     EXPECT_EQ(names(sorted({ apps[0], app(QStringLiteral("Banjo")) }, AppSortOption::nameAscending, {}, ranks,
                   collation)),

@@ -149,10 +149,14 @@ TEST(CatalogRecords, IdentityIgnoresTheOtherFields)
 TEST(AppSortOption, TextsAreExactAndOrdered)
 {
     QStringList texts;
+    QSet<QString> caseNames;
     for (auto option : AppSortOptions::allCases()) {
         texts << AppSortOptions::text(option);
         EXPECT_EQ(AppSortOptions::fromText(AppSortOptions::text(option)), option);
+        // The views' cache keys tell every order apart.
+        caseNames << AppSortOptions::caseName(option);
     }
+    EXPECT_EQ(caseNames.size(), texts.size());
     EXPECT_EQ(texts,
         (QStringList { QStringLiteral("A to Z"), QStringLiteral("Z to A"), QStringLiteral("Category"),
             QStringLiteral("Recently Used") }));
