@@ -4,6 +4,7 @@
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Scheduler.h"
+#include "views/Texts.h"
 
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -180,14 +181,7 @@ GridToolbarController::SearchAccessory GridToolbarController::searchAccessoryFor
 
 QString GridToolbarController::queryFromField(const QString &text)
 {
-    QString query = text;
-    query.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    for (QChar &c : query) {
-        if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
-            c = u' ';
-        }
-    }
-    return query;
+    return Texts::oneLine(text);
 }
 
 GridToolbarController::SearchAccessory GridToolbarController::searchAccessory() const

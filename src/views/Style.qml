@@ -60,11 +60,10 @@ QtObject {
     function secondary(palette) {
         return withAlpha(palette.windowText, 0.55)
     }
-    // A name as a view shows it in one line: each run of line breaks reads
-    // as one space, so the line elides where it runs out of room (a break
-    // would start a second line the one-line place has no room for).
+    // A name as a view shows it in one line (Texts::oneLine); no name is
+    // an empty one.
     function oneLine(name) {
-        return String(name === undefined || name === null ? "" : name).replace(/[\n\v\f\r\u0085\u2028\u2029]+/g, " ")
+        return Texts.oneLine(name === undefined || name === null ? "" : String(name))
     }
     // A CSS colour text for the 2D canvas.
     function css(c) {

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import Brimlark.Grid
 import Brimlark.Uninstaller
+import Brimlark.Views
 
 TestCase {
     id: test
@@ -76,17 +77,23 @@ TestCase {
         compare(grid.pane.item.objectName, "gridContent")
     }
 
-    // A pasted line break is a space in the one-line search.
-    function test_aPastedLineBreakSearchesAsASpace() {
+    // A pasted run of line breaks is a space in the one-line search, as in
+    // every one-line place.
+    function test_aPastedLineBreakSearchesAsASpace_data() {
+        return [{ tag: "line feed", pasted: "New\nDocument" },
+                { tag: "blank lines", pasted: "New\r\n\r\nDocument" }]
+    }
+    function test_aPastedLineBreakSearchesAsASpace(data) {
         fixture.publish(["New Document", "Newsreader"])
         const grid = makeGrid()
         const field = grid.toolbar.searchField
         tryVerify(() => field.activeFocus)
-        GridTest.setClipboardText("New\nDocument")
+        GridTest.setClipboardText(data.pasted)
         field.paste()
         compare(fixture.viewModel.searchQuery, "New Document")
         compare(tileNames(layoutItem(grid)), ["New Document"])
         compare(field.text, "New Document")
+        compare(field.text, Style.oneLine(data.pasted))
     }
 
     function test_showsTheFilteredApplicationsAsTilesAndSearchNarrowsThem() {
