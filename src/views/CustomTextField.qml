@@ -26,13 +26,31 @@ TextField {
     wrapMode: TextInput.NoWrap
     clip: true
 
+    // The field's own gain of the keyboard (a click, Tab, or the keyboard a
+    // closing menu hands back) comes back here as isFocused: no new request.
     function requestFocusIfAsked() {
-        if (isFocused)
+        if (isFocused && !activeFocus)
             Qt.callLater(field.takeFocus)
     }
+    // The popup (an item in the window's overlay) that `item` is in, or null.
+    function popupOf(item) {
+        const overlay = field.Overlay.overlay
+        for (let p = item; p && overlay; p = p.parent) {
+            if (p.parent === overlay)
+                return p
+        }
+        return null
+    }
+    // A request never takes the keyboard from an open popup: on the turn
+    // it runs, a menu may have opened and taken it.
     function takeFocus() {
-        if (field.Window.window !== null && !field.activeFocus)
-            field.forceActiveFocus()
+        const window = field.Window.window
+        if (window === null || field.activeFocus || !isFocused)
+            return
+        const holder = popupOf(window.activeFocusItem)
+        if (holder && holder !== popupOf(field))
+            return
+        field.forceActiveFocus()
     }
 
     onIsFocusedChanged: requestFocusIfAsked()

@@ -209,14 +209,43 @@ TEST_F(MainWindowTest, OffersTheFileAndLibraryMenus)
     // A menu's entries are made when it first opens.
     EXPECT_EQ(fileMenu->property("count").toInt(), 0);
 
-    // F10 opens the bar at its first menu, and Right goes on to the next.
-    QTest::keyClick(window, Qt::Key_F10);
-    EXPECT_TRUE(test::waitUntil([&] { return fileMenu->property("opened").toBool(); }));
-    QTest::keyClick(window, Qt::Key_Right);
-    EXPECT_TRUE(test::waitUntil([&] { return libraryMenu->property("opened").toBool(); }));
+    // F10 opens the bar at its first menu, and Right goes on to the next
+    // with the keyboard, however the search field had it: Down and Return
+    // choose there. Opened again, Escape closes it and the field has the
+    // keyboard back.
+    auto *field = qobject_cast<QQuickItem *>(child(window, "searchField"));
+    const auto opened = [](QObject *menu) {
+        return test::waitUntil([menu] { return menu->property("opened").toBool(); });
+    };
+    const std::vector<std::pair<const char *, std::function<void()>>> ways {
+        { "at start", [] {} },
+        { "after Ctrl+K", [&] { QTest::keyClick(window, Qt::Key_K, Qt::ControlModifier); } },
+        { "after the hot key", [&] { m_hotkeys.hotKeyPressed(); } },
+        { "after a section", [&] { QTest::keyClick(window, Qt::Key_3, Qt::ControlModifier); } },
+    };
+    for (const auto &[way, give] : ways) {
+        give();
+        ASSERT_TRUE(test::waitUntil([&] { return field->hasActiveFocus(); })) << way;
+        m_viewModel.selections.clear();
+        QTest::keyClick(window, Qt::Key_F10);
+        ASSERT_TRUE(opened(fileMenu)) << way;
+        QTest::keyClick(window, Qt::Key_Right);
+        ASSERT_TRUE(opened(libraryMenu)) << way;
+        QTest::keyClick(window, Qt::Key_Down);
+        QTest::keyClick(window, Qt::Key_Return);
+        EXPECT_TRUE(test::waitUntil([&] { return !libraryMenu->property("visible").toBool(); })) << way;
+        EXPECT_EQ(m_viewModel.selections, QStringList { u"newlyAdded"_qs }) << way;
+
+        ASSERT_TRUE(test::waitUntil([&] { return field->hasActiveFocus(); })) << way;
+        QTest::keyClick(window, Qt::Key_F10);
+        ASSERT_TRUE(opened(fileMenu)) << way;
+        QTest::keyClick(window, Qt::Key_Right);
+        ASSERT_TRUE(opened(libraryMenu)) << way;
+        QTest::keyClick(window, Qt::Key_Escape);
+        EXPECT_TRUE(test::waitUntil([&] { return !libraryMenu->property("visible").toBool(); })) << way;
+        EXPECT_TRUE(test::waitUntil([&] { return field->hasActiveFocus(); })) << way;
+    }
     // Opened again, a menu keeps the entries it made.
-    QMetaObject::invokeMethod(libraryMenu, "close");
-    EXPECT_TRUE(test::waitUntil([&] { return !libraryMenu->property("visible").toBool(); }));
     QTest::keyClick(window, Qt::Key_F10);
     EXPECT_TRUE(test::waitUntil([&] { return fileMenu->property("opened").toBool(); }));
 
