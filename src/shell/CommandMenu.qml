@@ -26,6 +26,24 @@ PlainMenu {
         }
     }
 
+    // Closed while the pointer rests on its title (by Escape, or an entry
+    // chosen by key), the menu would leave the bar taking itself for open:
+    // the next click on a title would only close what is closed already.
+    // The bar lets a menu go for good when its title is not hovered, so the
+    // title drops its hover here (hidden and shown at once, as the pointer
+    // leaving it would); the next move of the pointer brings it back.
+    onAboutToHide: {
+        const window = contentItem.Window.window
+        const bar = window ? window.menuBar : null
+        for (let i = 0; bar && i < bar.count; ++i) {
+            const title = bar.itemAt(i)
+            if (title.menu === menu && title.hovered) {
+                title.visible = false
+                title.visible = true
+            }
+        }
+    }
+
     onAboutToShow: {
         if (count > 0)
             return

@@ -276,6 +276,35 @@ TEST_F(MainWindowTest, OffersTheFileAndLibraryMenus)
     EXPECT_TRUE(test::waitUntil([&] { return !libraryMenu->property("visible").toBool(); }));
     QObject *sidebar = child(window, "sidebarView");
     EXPECT_FALSE(sidebar->property("controller").value<QObject *>()->property("showingAddFolder").toBool());
+
+    // Closed by Escape, whether a click or F10 opened it, a menu leaves the
+    // bar as it was: a click on a title opens that title's menu.
+    QQuickItem *fileTitle = nullptr;
+    QMetaObject::invokeMethod(menuBar, "itemAt", Q_RETURN_ARG(QQuickItem *, fileTitle), Q_ARG(int, 0));
+    // Titles follow the pointer as on a desktop; the offscreen platform
+    // turns hovering off.
+    for (QQuickItem *title : { fileTitle, libraryTitle }) {
+        title->setProperty("hoverEnabled", true);
+    }
+    for (const bool byKey : { false, true }) {
+        for (auto [title, menu] : { std::pair { fileTitle, fileMenu }, std::pair { libraryTitle, libraryMenu } }) {
+            if (byKey) {
+                QTest::keyClick(window, Qt::Key_F10);
+            } else {
+                // As a pointer does, it comes over the title before it clicks.
+                QTest::mouseMove(window, centre(title));
+                QTest::mouseClick(window, Qt::LeftButton, {}, centre(title));
+            }
+            QObject *first = byKey ? fileMenu : menu;
+            ASSERT_TRUE(opened(first)) << byKey;
+            QTest::keyClick(window, Qt::Key_Escape);
+            ASSERT_TRUE(test::waitUntil([&] { return !first->property("visible").toBool(); })) << byKey;
+            QTest::mouseClick(window, Qt::LeftButton, {}, centre(title));
+            EXPECT_TRUE(opened(menu)) << byKey << " " << title->property("text").toString().toStdString();
+            QTest::keyClick(window, Qt::Key_Escape);
+            ASSERT_TRUE(test::waitUntil([&] { return !menu->property("visible").toBool(); })) << byKey;
+        }
+    }
 }
 
 TEST_F(MainWindowTest, TheWindowIsTitledAfterTheSelectedSection)
