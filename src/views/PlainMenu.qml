@@ -45,19 +45,27 @@ Menu {
 
     // Opened by a key, the menu starts on its first entry that can be chosen:
     // the keyboard, and a screen reader with it, is on an entry at once.
+    // A submenu opened by a key (Right, Return) comes with its first entry
+    // current, chosen before it opened: the keyboard is given to it here,
+    // as the list gave it up on the way (see onAboutToShow).
     onOpened: {
-        if (currentIndex >= 0 || !InputOrigin.lastWasKeyboard())
+        if (!InputOrigin.lastWasKeyboard())
             return
-        for (let i = 0; i < count; ++i) {
+        let index = currentIndex
+        for (let i = 0; index < 0 && i < count; ++i) {
             const item = itemAt(i)
-            if (item instanceof MenuItem && item.enabled) {
-                // The list moves its rows into itself as it lays them out; a
-                // row moved while it has the keyboard loses it and takes it
-                // back, and a screen reader names the menu's opener between.
-                contentItem.forceLayout()
-                currentIndex = i
-                return
-            }
+            if (item instanceof MenuItem && item.enabled)
+                index = i
         }
+        if (index < 0)
+            return
+        // The list moves its rows into itself as it lays them out; a row
+        // moved while it has the keyboard loses it and takes it back, and a
+        // screen reader names the menu's opener between.
+        contentItem.forceLayout()
+        if (currentIndex === index)
+            itemAt(index).forceActiveFocus()
+        else
+            currentIndex = index
     }
 }

@@ -295,16 +295,18 @@ def symbol_name(name):
     return re.fullmatch(r"[a-z0-9]+(\.[a-z0-9]+)*", name) is not None
 
 
-# Each menu opened by keys: an entry has the keyboard at once, and the menu
-# is named (a context menu after what it was opened for). The last is a
-# card's, which the grid shows once sorted by category.
+# Each menu opened by keys, and a submenu opened by Right from its row: an
+# entry has the keyboard at once, and the menu is named (a context menu after
+# what it was opened for). The last is a card's, which the grid shows once
+# sorted by category.
 MENUS = [
-    ("Sort", ("push button", "Sort"), "space", "Sort"),
-    ("a tile's", ("push button", "Atlas Maps"), "shift+F10", "Atlas Maps"),
-    ("a folder row's", ("list item", "Work"), "Menu", "Work"),
-    ("the switcher's", ("push button", "Default"), "space", "Workspaces"),
-    ("the menu bar's", None, "F10", "File"),
-    ("a card's", ("push button", "Work"), "Menu", "Work"),
+    ("Sort", ("push button", "Sort"), "space", "Sort", None),
+    ("a tile's", ("push button", "Atlas Maps"), "shift+F10", "Atlas Maps", None),
+    ("a tile's Add to Folder", ("push button", "Atlas Maps"), "shift+F10", "Add to Folder", "Add to Folder"),
+    ("a folder row's", ("list item", "Work"), "Menu", "Work", None),
+    ("the switcher's", ("push button", "Default"), "space", "Workspaces", None),
+    ("the menu bar's", None, "F10", "File", None),
+    ("a card's", ("push button", "Work"), "Menu", "Work", None),
 ]
 
 
@@ -340,7 +342,7 @@ def surfaces_and_menus_open_on_a_named_control(app):
         wait_for("the keyboard back from " + title, lambda: not any(
             a.get_role_name() == "dialog" for a in ancestors(keyboard.node)))
     press(one(app, "list item", "All Apps"))
-    for menu, opener, key, name in MENUS:
+    for menu, opener, key, name, submenu in MENUS:
         if menu == "a card's":
             keyboard.onto(app, "push button", "Sort")
             keys("key", "space")
@@ -349,15 +351,20 @@ def surfaces_and_menus_open_on_a_named_control(app):
             keyboard.onto(app, *opener)
         keyboard.trail = []
         keys("key", key)
-        wait_for(menu + " menu with an entry current", lambda: (n := keyboard.node).get_role_name() == "menu item"
-                 and n.get_name() and n.get_parent().get_role_name() == "popup menu")
+        row = None
+        if submenu:
+            row = keyboard.walk(lambda now: "Down", "menu item", submenu)
+            keys("key", "Right")
+        wait_for(menu + " menu with an entry current", lambda: (n := keyboard.node) != row
+                 and n.get_role_name() == "menu item" and n.get_name()
+                 and n.get_parent().get_role_name() == "popup menu")
         # Straight there: the opener is not named again on the way.
         assert {n.get_role_name() for n in keyboard.trail} == {"menu item"}, menu
         popup = keyboard.node.get_parent()
         assert popup.get_name() == name, "%s menu is called %r" % (menu, popup.get_name())
         unsound = [(n.get_role_name(), n.get_name()) for n in shown(popup) if n.get_role_name() in UNSOUND_ROLES]
         assert not unsound, "%s menu: nodes of unsound roles: %s" % (menu, unsound)
-        keys("key", "Escape")
+        keys("key", *["Escape"] * (2 if submenu else 1))
         wait_for("the keyboard back from " + menu + " menu", lambda: keyboard.node.get_role_name() != "menu item")
     keyboard.listener.deregister("object:state-changed:focused")
     # The bar and the scroll bars say what they are too.
