@@ -66,8 +66,10 @@ void GridToolbarController::observeNotifications(NotificationCenter &center)
     auto request = [this](const QVariant &) { guardedRequest(); };
     m_observerTokens << center.addObserver(Notifications::HotkeyTriggered, this, request);
     m_observerTokens << center.addObserver(Notifications::SearchFocusRequested, this, request);
+    // A reopen asks the guard a focus request asks: while the user is busy
+    // with another surface, the window only comes forward.
     m_observerTokens << center.addObserver(Notifications::AppReopened, this, [this](const QVariant &) {
-        if (m_isRulerShowing) {
+        if (m_isRulerShowing && !interfaceBusy()) {
             for (int i = 0; i < m_deskTools.size(); ++i) {
                 if (m_deskTools[i] && m_deskTools[i]->reopensWithRuler()) {
                     openDeskTool(i);

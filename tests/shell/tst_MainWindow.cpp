@@ -11,6 +11,7 @@
 #include "support/ViewModelFixture.h"
 
 #include "TestSupport.h"
+#include "ToolsFixture.h"
 #include "support/FakeRulerPresence.h"
 #include "support/QmlTest.h"
 #include "support/SharedIconStore.h"
@@ -82,13 +83,13 @@ protected:
             m_viewModel.graph, m_discovery, m_analytics, m_hotkeys, test::sharedIconStore(), m_ruler });
     }
 
-    QQuickWindow *launch()
+    QQuickWindow *launch(const QVariantMap &windowProperties = {})
     {
         m_engine = std::make_unique<QQmlApplicationEngine>();
         int setUps = 0;
         QObject::connect(
             &m_app->delegate(), &AppDelegate::windowSetUpFinished, &m_context, [&] { ++setUps; });
-        if (!m_app->launch(*m_engine)) {
+        if (!m_app->launch(*m_engine, windowProperties)) {
             return nullptr;
         }
         auto *window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().value(0));
@@ -136,6 +137,7 @@ protected:
     RecordingAnalytics m_analytics;
     GlobalHotkeyManager m_hotkeys { m_viewModel.center };
     test::FakeRulerPresence m_ruler;
+    test::ToolsFixture m_tools;
     std::unique_ptr<BrimlarkApp> m_app;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QObject m_context;
@@ -214,9 +216,8 @@ TEST_F(MainWindowTest, OffersTheFileAndLibraryMenus)
     // choose there. Opened again, Escape closes it and the field has the
     // keyboard back.
     auto *field = qobject_cast<QQuickItem *>(child(window, "searchField"));
-    const auto opened = [](QObject *menu) {
-        return test::waitUntil([menu] { return menu->property("opened").toBool(); });
-    };
+    const auto opened
+        = [](QObject *menu) { return test::waitUntil([menu] { return menu->property("opened").toBool(); }); };
     const std::vector<std::pair<const char *, std::function<void()>>> ways {
         { "at start", [] {} },
         { "after Ctrl+K", [&] { QTest::keyClick(window, Qt::Key_K, Qt::ControlModifier); } },
@@ -287,7 +288,8 @@ TEST_F(MainWindowTest, OffersTheFileAndLibraryMenus)
         title->setProperty("hoverEnabled", true);
     }
     for (const bool byKey : { false, true }) {
-        for (auto [title, menu] : { std::pair { fileTitle, fileMenu }, std::pair { libraryTitle, libraryMenu } }) {
+        for (auto [title, menu] :
+            { std::pair { fileTitle, fileMenu }, std::pair { libraryTitle, libraryMenu } }) {
             if (byKey) {
                 QTest::keyClick(window, Qt::Key_F10);
             } else {
@@ -386,6 +388,133 @@ TEST_F(MainWindowTest, ReopeningOrAnActivationRequestBringsTheSameWindowBack)
     emit m_viewModel.vm.windowActivationRequested();
     EXPECT_FALSE(window->windowStates() & Qt::WindowMinimized);
     EXPECT_TRUE(window->isVisible());
+}
+
+// The hot key, a second start while the ruler shows and Search Apps (Ctrl+K)
+// ask one guard: while another surface is open it keeps the keyboard (what
+// is typed goes on into it) and the window only comes forward; the measure
+// popover does not open over it.
+TEST_F(MainWindowTest, WhileASurfaceIsOpenTheHotKeyAReopenAndSearchAppsLeaveItTheKeyboard)
+{
+    QQuickWindow *window = launch({ { u"deskTools"_qs, QVariant::fromValue(m_tools.deskTools()) } });
+    ASSERT_NE(window, nullptr);
+    m_tools.deskTools()->rulerManager()->showRuler();
+    m_ruler.showing = true;
+    auto *field = qobject_cast<QQuickItem *>(child(window, "searchField"));
+    const auto click = [&](QQuickItem *target) {
+        QTest::mouseClick(window, Qt::LeftButton, {},
+            target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+    };
+    // Items a repeater or a loader made are in the scene only, not under
+    // the window as objects.
+    const std::function<QQuickItem *(QQuickItem *, const std::function<bool(QQuickItem *)> &)> find
+        = [&](QQuickItem *under, const std::function<bool(QQuickItem *)> &wanted) -> QQuickItem * {
+        for (QQuickItem *item : under->childItems()) {
+            if (wanted(item)) {
+                return item;
+            }
+            if (QQuickItem *found = find(item, wanted)) {
+                return found;
+            }
+        }
+        return nullptr;
+    };
+    const auto item = [&](const char *name) {
+        return find(
+            window->contentItem(), [&](QQuickItem *i) { return i->objectName() == QLatin1String(name); });
+    };
+    const auto toolButton = [&](const QString &name) {
+        return find(window->contentItem(), [&](QQuickItem *button) {
+            const auto *tool = button->property("modelData").value<DeskToolEntry *>();
+            return button->objectName().startsWith(u"deskToolButton"_qs) && tool && tool->name() == name;
+        });
+    };
+    QObject *toolbar = child(window, "gridToolbar")->property("controller").value<QObject *>();
+    const auto openTools
+        = [&] { return toolbar->property("openDeskTools").value<QList<bool>>().count(true); };
+    // The popup around what has the keyboard, and its own root item.
+    const auto popupRoot = [&] {
+        QQuickItem *focused = window->activeFocusItem();
+        while (focused && focused->parentItem() && !focused->parentItem()->inherits("QQuickOverlay")) {
+            focused = focused->parentItem();
+        }
+        return focused && focused->parentItem() ? focused : nullptr;
+    };
+
+    struct Surface
+    {
+        const char *name;
+        std::function<void()> open;
+        QString typed; // typed before and after the request; where it must land
+        std::function<QString()> text;
+        qsizetype tools = 0; // desk-tool popovers open while it shows
+    };
+    QQuickItem *nameField = nullptr;
+    QQuickItem *qrField = nullptr;
+    const std::vector<Surface> surfaces {
+        { "Create Folder",
+            [&] {
+                click(item("newFolderButton"));
+                ASSERT_TRUE(test::waitUntil([&] {
+                    return (nameField = item("customizerNameField")) && nameField->hasActiveFocus();
+                }));
+            },
+            u"Work"_qs, [&] { return nameField->property("text").toString(); } },
+        { "QR Generator",
+            [&] {
+                click(toolButton(u"QR Generator"_qs));
+                ASSERT_TRUE(test::waitUntil(
+                    [&] { return (qrField = item("qrTextField")) && qrField->hasActiveFocus(); }));
+            },
+            u"Work"_qs, [&] { return qrField->property("text").toString(); }, 1 },
+        { "Sticky Notes", [&] { click(toolButton(u"Sticky Notes"_qs)); }, {}, {}, 1 },
+        { "Sort", [&] { click(item("sortButton")); }, {}, {} },
+    };
+    const std::vector<std::pair<const char *, std::function<void()>>> requests {
+        { "hot key", [&] { m_hotkeys.hotKeyPressed(); } },
+        // Pressed while another program's window has the keyboard.
+        { "hot key from elsewhere",
+            [&] {
+                QWindow elsewhere;
+                elsewhere.resize(100, 100);
+                elsewhere.show();
+                elsewhere.requestActivate();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+                m_hotkeys.hotKeyPressed();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+            } },
+        { "reopen", [&] { m_app->delegate().applicationShouldHandleReopen(); } },
+        { "Ctrl+K", [&] { QTest::keyClick(window, Qt::Key_K, Qt::ControlModifier); } },
+    };
+    for (const Surface &surface : surfaces) {
+        for (const auto &[request, send] : requests) {
+            const std::string row = std::string(surface.name) + ", " + request;
+            surface.open();
+            QQuickItem *root = nullptr;
+            ASSERT_TRUE(test::waitUntil([&] { return (root = popupRoot()) != nullptr; })) << row;
+            QQuickItem *before = window->activeFocusItem();
+            const auto type = [&](const QString &text) {
+                for (const QChar c : text) {
+                    QTest::keyClick(window, c.toLatin1());
+                }
+            };
+            type(surface.typed.left(2));
+            send();
+            QCoreApplication::processEvents();
+            type(surface.typed.mid(2));
+            EXPECT_TRUE(root->isVisible()) << row;
+            EXPECT_EQ(window->activeFocusItem(), before) << row;
+            EXPECT_FALSE(field->hasActiveFocus()) << row;
+            if (surface.text) {
+                EXPECT_EQ(surface.text(), surface.typed) << row;
+            }
+            // The measure popover did not open over it.
+            EXPECT_EQ(openTools(), surface.tools) << row;
+            QTest::keyClick(window, Qt::Key_Escape);
+            ASSERT_TRUE(test::waitUntil([&] { return !root->isVisible(); })) << row;
+            ASSERT_TRUE(test::waitUntil([&] { return window->activeFocusItem() && !popupRoot(); })) << row;
+        }
+    }
 }
 
 TEST_F(MainWindowTest, ThePublishLeavesTheNewlyAddedAppsForAfterItAndTheyArrive)
