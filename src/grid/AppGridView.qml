@@ -70,6 +70,7 @@ Item {
         isRulerShowing: root.isRulerShowing
         deskTools: root.deskTools
         content: pane
+        panelOpen: paneController.overlayKind !== AppGridController.OverlayKind.none
     }
 
     // Views a start does not show are loaded by name when first needed, so

@@ -16,6 +16,8 @@ Item {
     required property BrimlarkViewModel viewModel
     // Whether the screen ruler shows.
     property bool isRulerShowing: false
+    // Whether a folder's or category's panel shows over the grid.
+    property bool panelOpen: false
     // The desk tools, in toolbar order, supplied by whoever composes the window.
     property list<DeskToolEntry> deskTools
     // The grid's content below the toolbar (see the controller's `content`).
@@ -37,6 +39,7 @@ Item {
         content: root.content
         deskTools: root.deskTools
         sortMenuOpen: sortMenu.visible
+        panelOpen: root.panelOpen
     }
 
     RowLayout {

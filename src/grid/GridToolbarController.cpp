@@ -299,7 +299,7 @@ bool GridToolbarController::focusRequestAllowed(const QQuickItem *leaving) const
 
 bool GridToolbarController::interfaceBusy(bool countEditors, const QQuickItem *leaving) const
 {
-    if (m_sortMenuOpen) {
+    if (m_sortMenuOpen || m_panelOpen) {
         return true;
     }
     for (bool open : m_open) {

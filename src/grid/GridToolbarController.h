@@ -42,6 +42,8 @@ class GridToolbarController : public CatalogClient
     Q_PROPERTY(QQuickItem *content MEMBER m_content NOTIFY contentChanged)
     // The toolbar's own sort menu is open.
     Q_PROPERTY(bool sortMenuOpen MEMBER m_sortMenuOpen NOTIFY sortMenuOpenChanged)
+    // A folder's or category's panel shows over the grid, and keeps the keyboard.
+    Q_PROPERTY(bool panelOpen MEMBER m_panelOpen NOTIFY panelOpenChanged)
 
     Q_PROPERTY(bool isSearchFocused READ isSearchFocused WRITE setSearchFocused NOTIFY isSearchFocusedChanged)
     Q_PROPERTY(bool showsBackButton READ showsBackButton NOTIFY selectionStateChanged)
@@ -128,6 +130,7 @@ signals:
     void searchFieldChanged();
     void contentChanged();
     void sortMenuOpenChanged();
+    void panelOpenChanged();
     void isSearchFocusedChanged();
     void selectionStateChanged();
     void searchAccessoryChanged();
@@ -154,6 +157,7 @@ private:
     QList<quint64> m_observerTokens;
     bool m_isRulerShowing = false;
     bool m_sortMenuOpen = false;
+    bool m_panelOpen = false;
     // Whether the app picker was shown at its last notice.
     bool m_pickerShown = false;
     bool m_isSearchFocused = true;

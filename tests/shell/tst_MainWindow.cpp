@@ -19,6 +19,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -400,6 +401,8 @@ TEST_F(MainWindowTest, WhileASurfaceIsOpenTheHotKeyAReopenAndSearchAppsLeaveItTh
     ASSERT_NE(window, nullptr);
     m_tools.deskTools()->rulerManager()->showRuler();
     m_ruler.showing = true;
+    const AppItem app(u"Atlas"_qs, QUrl::fromLocalFile(u"/Applications/Atlas.app/"_qs), u"Utilities"_qs);
+    m_viewModel.finder.publishScan({ app }, m_viewModel.finder.beginScan());
     auto *field = qobject_cast<QQuickItem *>(child(window, "searchField"));
     const auto click = [&](QQuickItem *target) {
         QTest::mouseClick(window, Qt::LeftButton, {},
@@ -448,6 +451,8 @@ TEST_F(MainWindowTest, WhileASurfaceIsOpenTheHotKeyAReopenAndSearchAppsLeaveItTh
         QString typed; // typed before and after the request; where it must land
         std::function<QString()> text;
         qsizetype tools = 0; // desk-tool popovers open while it shows
+        // What holds the keyboard: the popup around it unless told.
+        std::function<QQuickItem *()> holder = {};
     };
     QQuickItem *nameField = nullptr;
     QQuickItem *qrField = nullptr;
@@ -469,6 +474,17 @@ TEST_F(MainWindowTest, WhileASurfaceIsOpenTheHotKeyAReopenAndSearchAppsLeaveItTh
             u"Work"_qs, [&] { return qrField->property("text").toString(); }, 1 },
         { "Sticky Notes", [&] { click(toolButton(u"Sticky Notes"_qs)); }, {}, {}, 1 },
         { "Sort", [&] { click(item("sortButton")); }, {}, {} },
+        { "a category's panel",
+            [&] {
+                // Opened while the search field had the keyboard.
+                click(field);
+                ASSERT_TRUE(test::waitUntil([&] { return field->hasActiveFocus(); }));
+                child(window, "appGridView")
+                    ->property("controller")
+                    .value<QObject *>()
+                    ->setProperty("expandedCategoryName", u"Utilities"_qs);
+            },
+            {}, {}, 0, [&] { return item("categoryModalView"); } },
     };
     const std::vector<std::pair<const char *, std::function<void()>>> requests {
         { "hot key", [&] { m_hotkeys.hotKeyPressed(); } },
@@ -490,8 +506,12 @@ TEST_F(MainWindowTest, WhileASurfaceIsOpenTheHotKeyAReopenAndSearchAppsLeaveItTh
         for (const auto &[request, send] : requests) {
             const std::string row = std::string(surface.name) + ", " + request;
             surface.open();
-            QQuickItem *root = nullptr;
-            ASSERT_TRUE(test::waitUntil([&] { return (root = popupRoot()) != nullptr; })) << row;
+            QPointer<QQuickItem> root;
+            ASSERT_TRUE(test::waitUntil([&] {
+                root = surface.holder ? surface.holder() : popupRoot();
+                QQuickItem *focused = window->activeFocusItem();
+                return root && (root == focused || root->isAncestorOf(focused));
+            })) << row;
             QQuickItem *before = window->activeFocusItem();
             const auto type = [&](const QString &text) {
                 for (const QChar c : text) {
@@ -500,7 +520,10 @@ TEST_F(MainWindowTest, WhileASurfaceIsOpenTheHotKeyAReopenAndSearchAppsLeaveItTh
             };
             type(surface.typed.left(2));
             send();
-            QCoreApplication::processEvents();
+            // What the request posts (the field's own request comes a turn later).
+            for (int turn = 0; turn < 3; ++turn) {
+                QCoreApplication::processEvents();
+            }
             type(surface.typed.mid(2));
             EXPECT_TRUE(root->isVisible()) << row;
             EXPECT_EQ(window->activeFocusItem(), before) << row;
@@ -511,7 +534,8 @@ TEST_F(MainWindowTest, WhileASurfaceIsOpenTheHotKeyAReopenAndSearchAppsLeaveItTh
             // The measure popover did not open over it.
             EXPECT_EQ(openTools(), surface.tools) << row;
             QTest::keyClick(window, Qt::Key_Escape);
-            ASSERT_TRUE(test::waitUntil([&] { return !root->isVisible(); })) << row;
+            m_viewModel.scheduler.advance(std::chrono::milliseconds(200));
+            ASSERT_TRUE(test::waitUntil([&] { return !root || !root->isVisible(); })) << row;
             ASSERT_TRUE(test::waitUntil([&] { return window->activeFocusItem() && !popupRoot(); })) << row;
         }
     }
