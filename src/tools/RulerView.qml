@@ -16,10 +16,12 @@ Item {
     implicitWidth: 400
     implicitHeight: 300
 
-    // The window takes the keyboard as it opens: Escape closes it from
-    // anywhere in it.
-    focus: true
+    // As it opens, its first control (the close button) takes the keyboard,
+    // as a popover's does, shown when a key opened it; Escape closes the
+    // ruler from anywhere in it.
     Keys.onEscapePressed: root.host && root.host.requestClose()
+    Component.onCompleted: closeButton.forceActiveFocus(InputOrigin.lastWasKeyboard() ? Qt.TabFocusReason
+                                                                                        : Qt.OtherFocusReason)
 
     // Nearly clear rather than clear, so the whole area takes the mouse.
     Rectangle {
@@ -57,7 +59,9 @@ Item {
     Rectangle {
         id: panel
         anchors.centerIn: parent
-        width: 220
+        // Inside the edges that resize the ruler, down to its smallest width:
+        // a press on the close button is the button's.
+        width: Math.min(220, root.width - 2 * root.edge)
         height: panelColumn.implicitHeight
         radius: 16
         color: Qt.rgba(0.12, 0.12, 0.14, 0.72)

@@ -259,8 +259,8 @@ TEST_F(ToolsViewsTest, OnlyRowsOnScreenAreInTheTree)
     EXPECT_TRUE(find(nodes, QAccessible::Heading, QStringLiteral("Measure Ruler")));
 }
 
-// The screen ruler, as the program opens it, by keys alone: Escape closes
-// it as it opens, and from its close button, which Tab reaches.
+// The screen ruler, as the program opens it, by keys alone: its close button
+// has the keyboard as it opens, Tab keeps it there, and Escape closes the ruler.
 TEST_F(ToolsViewsTest, TheRulerWorksByKeyboard)
 {
     Defaults defaults;
@@ -272,8 +272,10 @@ TEST_F(ToolsViewsTest, TheRulerWorksByKeyboard)
         manager->showRuler();
         auto *window = dynamic_cast<QuickRulerWindow *>(manager->window());
         ASSERT_TRUE(window && QTest::qWaitForWindowActive(window)) << tabs;
-        for (int i = 0; i < tabs; ++i) {
-            QTest::keyClick(window, Qt::Key_Tab);
+        for (int i = 0; i <= tabs; ++i) {
+            if (i > 0) {
+                QTest::keyClick(window, Qt::Key_Tab);
+            }
             QAccessibleInterface *focused = QAccessible::queryAccessibleInterface(window)->focusChild();
             ASSERT_TRUE(focused);
             EXPECT_EQ(focused->role(), QAccessible::Button);

@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QProcess>
+#include <QQuickItem>
 #include <QRasterWindow>
 #include <QScreen>
 #include <QSignalSpy>
@@ -168,6 +169,18 @@ TEST_F(ShownRuler, ARecordedSizeGivesAWindowBetweenTheMinimumAndTheDesktop)
         EXPECT_TRUE(window()->isExposed());
         EXPECT_EQ(storage.recentMeasurements().first(), MeasurementText::format(qint64(w), qint64(h)));
     }
+
+    // At its smallest its close button lies inside it, clear of the edge
+    // that resizes it, and a click on the button's middle closes it.
+    manager.resizeRuler(0, 0);
+    ASSERT_TRUE(waitUntil(
+        [&] { return window()->size() == QSize(200, 160) && window()->rootObject()->width() == 200; }));
+    auto *close = window()->rootObject()->findChild<QQuickItem *>(QStringLiteral("closeRulerButton"));
+    ASSERT_NE(close, nullptr);
+    const QRectF button = close->mapRectToScene(QRectF(0, 0, close->width(), close->height()));
+    EXPECT_TRUE(QRectF(QPointF(), QSizeF(window()->size())).contains(button)) << button.right();
+    QTest::mouseClick(window(), Qt::LeftButton, {}, button.center().toPoint());
+    EXPECT_TRUE(waitUntil([&] { return !manager.isRulerShowing(); }));
 }
 
 TEST_F(ShownRuler, MovedOffTheScreenAndStretchedBackTheRulerIsNoLargerThanTheDesktop)
