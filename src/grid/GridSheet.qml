@@ -30,12 +30,17 @@ Popup {
         returnFocusTo = parent ? parent.Window.activeFocusItem : null
         returnFocusShown = returnFocusTo !== null && returnFocusTo.visualFocus === true
     }
-    onClosed: {
+    // The keyboard goes back as the sheet starts to close: once it has
+    // closed, the window would first hand it to whatever had it before the
+    // sheet (a tile the sheet's work removed), and a screen reader names that.
+    onAboutToHide: {
         if (returnFocusTo && returnFocusTo.visible)
             returnFocusTo.forceActiveFocus(returnFocusShown ? Qt.TabFocusReason : Qt.OtherFocusReason)
         else
             focusLeftBehind()
         returnFocusTo = null
+    }
+    onClosed: {
         if (shown)
             dismissed()
     }

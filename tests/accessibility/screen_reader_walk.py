@@ -392,8 +392,14 @@ def uninstall_by_keys(app):
     keys("key", "space")
     wait_for("the result's Done", lambda: (n := keyboard.node) and (n.get_role_name(), n.get_name())
              == ("push button", "Done"))
+    keyboard.trail = []
     keys("key", "space")
     wait_for("the sheet closed", lambda: not find(app, "push button", "Done"))
+    # Straight to the search field: the removed application's tile is not read first.
+    field = one(app, "text", "Search Apps...")
+    wait_for("the search field focused", lambda: has(field, Atspi.StateType.FOCUSED))
+    heard = [(n.get_role_name(), n.get_name()) for n in keyboard.trail]
+    assert heard == [("text", "Search Apps...")], "after Done the keyboard went by: %s" % heard
     keyboard.listener.deregister("object:state-changed:focused")
 
 
