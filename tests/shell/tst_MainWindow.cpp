@@ -292,6 +292,9 @@ TEST_F(MainWindowTest, OffersTheFileAndLibraryMenus)
         for (auto [title, menu] :
             { std::pair { fileTitle, fileMenu }, std::pair { libraryTitle, libraryMenu } }) {
             if (byKey) {
+                // The pointer rests off the bar: passing over a title while
+                // a menu is open would open that title's menu instead.
+                QTest::mouseMove(window, QPoint(window->width() / 2, window->height() / 2));
                 QTest::keyClick(window, Qt::Key_F10);
             } else {
                 // As a pointer does, it comes over the title before it clicks.
