@@ -245,20 +245,7 @@ Item {
                         margins: 8
                         padding: 0
                         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
-                        // What had the keyboard before (the search field, or
-                        // the button when Tab took it there) gets it back.
-                        property Item returnFocusTo: null
-                        property bool returnFocusShown: false
-                        onAboutToShow: {
-                            returnFocusTo = toolButton.Window.activeFocusItem
-                            returnFocusShown = returnFocusTo !== null && returnFocusTo.visualFocus === true
-                        }
-                        onClosed: {
-                            if (returnFocusTo && returnFocusTo.visible)
-                                returnFocusTo.forceActiveFocus(returnFocusShown ? Qt.TabFocusReason : Qt.OtherFocusReason)
-                            returnFocusTo = null
-                            toolbar.deskToolClosed(toolButton.index)
-                        }
+                        onClosed: toolbar.deskToolClosed(toolButton.index)
                         background: Rectangle {
                             radius: 10
                             color: popover.palette.window

@@ -88,10 +88,7 @@ Item {
         width: 360
         x: overlays.sidebar.width - 8
         // Takes the keyboard: Tab walks its controls, Escape closes it.
-        onClosed: {
-            controller.closeIconPopover()
-            overlays.sidebar.restoreFocus()
-        }
+        onClosed: controller.closeIconPopover()
         contentItem: Loader {
             active: iconPopover.visible
             sourceComponent: FolderIconPickerPopoverView {
@@ -108,10 +105,7 @@ Item {
         margins: 8
         contentWidth: 200
         x: overlays.sidebar.width - 8
-        onClosed: {
-            controller.closeColorPopover()
-            overlays.sidebar.restoreFocus()
-        }
+        onClosed: controller.closeColorPopover()
         contentItem: Loader {
             id: colorLoader
             active: colorPopover.visible
@@ -129,7 +123,14 @@ Item {
             popover.close()
             return
         }
+        // The popover gives the keyboard back where it was before the
+        // row's menu that opened it.
         sidebar.rememberFocus()
+        if (sidebar.focusBeforeOverlay) {
+            popover.returnFocusTo = sidebar.focusBeforeOverlay
+            popover.returnFocusShown = sidebar.focusBeforeOverlayShown
+            sidebar.focusBeforeOverlay = null
+        }
         popover.y = Math.max(0, row.mapToItem(sidebar, 0, 0).y - 12)
         if (popover.visible && popover === colorPopover && colorLoader.item)
             colorLoader.item.appear()
