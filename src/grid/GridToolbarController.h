@@ -31,7 +31,7 @@ class GridToolbarController : public CatalogClient
     Q_PROPERTY(brimlark::HiddenItemsLock *hiddenItemsLock READ hiddenItemsLock WRITE setHiddenItemsLock NOTIFY
             hiddenItemsLockChanged)
     // Whether the screen ruler shows: a reopen of the program then brings
-    // the measure popover back.
+    // the measure popover back, unless another surface is open.
     Q_PROPERTY(bool isRulerShowing MEMBER m_isRulerShowing NOTIFY isRulerShowingChanged)
     // The search field itself: focus requests are refused while the user
     // types elsewhere in its window or a popup of that window is open.
