@@ -45,7 +45,7 @@ TextField {
     // it runs, a menu may have opened and taken it.
     function takeFocus() {
         const window = field.Window.window
-        if (window === null || field.activeFocus || !isFocused)
+        if (window === null || field.activeFocus)
             return
         const holder = popupOf(window.activeFocusItem)
         if (holder && holder !== popupOf(field))
