@@ -285,8 +285,7 @@ Item {
             implicitHeight: item ? item.implicitHeight : 0
             onAppIDChanged: {
                 if (item) {
-                    item.visible = false
-                    item.destroy()
+                    MadeItems.discard(item)
                     item = null
                 }
                 if (appID !== "" && root.uninstallerSheet) {

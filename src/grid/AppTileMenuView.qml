@@ -35,8 +35,8 @@ PlainMenu {
     }
 
     // Items are made under the menu's visual parent (they need a place in
-    // the scene until the menu takes them); the menu takes them over as its
-    // own, so they go when it goes instead of piling up under the tile.
+    // the scene until the menu takes them); they go when the menu goes
+    // instead of piling up under the tile (see MadeItems).
     property var madeItems: []
 
     function made(item) {
@@ -96,7 +96,7 @@ PlainMenu {
     }
     Component.onDestruction: {
         for (const item of madeItems) {
-            item.destroy()
+            MadeItems.discard(item)
         }
     }
 }

@@ -47,8 +47,7 @@ Item {
             folderID = f.idText
             // Assistive technology meets the menu by the folder's name.
             title = f.name
-            while (count > 0)
-                removeItem(itemAt(0))
+            MadeItems.clearMenu(folderMenu)
             // The rows have an owner: made without one, the JavaScript
             // collector may take them while the menu shows.
             for (const entry of controller.menuEntries(folderID)) {

@@ -182,7 +182,7 @@ Rectangle {
             onClosed: {
                 if (switcher.menu === built)
                     switcher.menu = null
-                built.destroy()
+                MadeItems.discard(built)
                 switcher.menuClosed()
             }
         }
