@@ -224,10 +224,14 @@ Item {
             item.apps = Qt.binding(() => paneController.overlayApps)
             item.folder = Qt.binding(() => paneController.overlayFolder)
             item.dismiss.connect(() => {
+                // The card the panel hands the keyboard back to may be gone
+                // (the grid was built anew under it): the folder's card of now.
+                root.panelFolderID = paneController.expandedFolderID
                 if (paneController.overlayKind === AppGridController.OverlayKind.folder)
                     paneController.dismissFolderPanel()
                 else
                     paneController.dismissCategoryPanel()
+                keyboardCatcher.restart()
             })
         }
     }
@@ -241,6 +245,64 @@ Item {
             shown.forceActiveFocus(Qt.TabFocusReason)
         else if (toolbar.searchField.visible)
             toolbar.searchField.forceActiveFocus(Qt.TabFocusReason)
+    }
+
+    // The keyboard was last in the pane or its panel (a menu or sheet of
+    // theirs keeps that so): when it falls from there to the window itself,
+    // as what had it went (a card its own menu deleted, a tile hidden from
+    // its panel, a panel that closed after its card was made anew), it
+    // lands on what the pane shows, the panel first while one is open.
+    property bool keyboardInPane: false
+    // Nothing but the window's own items (its root, an application
+    // window's content item) has the keyboard.
+    function adrift(window, now) {
+        return !now || !now.parent || now === window.contentItem
+    }
+    function within(item, ancestor) {
+        for (let p = item; p; p = p.parent) {
+            if (p === ancestor)
+                return true
+        }
+        return false
+    }
+    Connections {
+        target: root.Window.window
+        function onActiveFocusItemChanged() {
+            const window = root.Window.window
+            const now = window.activeFocusItem
+            if (root.adrift(window, now)) {
+                if (root.keyboardInPane)
+                    keyboardCatcher.restart()
+            } else if (root.within(now, root)) {
+                root.keyboardInPane = true
+            } else if (!root.within(now, root.Overlay.overlay)) {
+                root.keyboardInPane = false
+            }
+        }
+    }
+    // Once the change that dropped it is over (a card that went with its
+    // menu, a panel unloaded).
+    Timer {
+        id: keyboardCatcher
+        interval: 0
+        onTriggered: root.catchKeyboard()
+    }
+    property string panelFolderID
+    function catchKeyboard() {
+        const folderID = panelFolderID
+        panelFolderID = ""
+        const window = root.Window.window
+        const now = window ? window.activeFocusItem : null
+        if (!window || !root.keyboardInPane || !adrift(window, now))
+            return
+        const panel = overlay.item
+        if (panel && panel.visible && !panel.controller.dismissing) {
+            panel.moveKeyboardTo(0, Qt.OtherFocusReason)
+            return
+        }
+        const shown = pane.item && pane.item.layoutItem ? pane.item.layoutItem : null
+        if (!shown || !shown.takeKeyboard || !shown.takeKeyboard(folderID))
+            focusContent()
     }
 
     GridSheet {

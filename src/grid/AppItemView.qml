@@ -274,12 +274,15 @@ Item {
     function showMenu(byKeyboard) {
         const menu = tile.menuComponent().createObject(tile, { "entries": controller.menu(), "title": tile.name })
         menu.entryChosen.connect((action, folderID) => controller.perform(action, folderID))
-        menu.closed.connect(menu.destroy)
+        menu.closed.connect(() => MadeItems.discard(menu))
         if (byKeyboard) {
+            // An entry that took the tile away (hid it) leaves the keyboard
+            // to the grid (see AppGridView).
             menu.closed.connect(() => {
-                const window = tile.Window.window
+                const attached = tile ? tile.Window : null
+                const window = attached ? attached.window : null
                 const now = window ? window.activeFocusItem : null
-                if (tile.visible && (!now || now === window.contentItem))
+                if (window && tile.visible && (!now || now === window.contentItem))
                     tile.forceActiveFocus(Qt.TabFocusReason)
             })
         }

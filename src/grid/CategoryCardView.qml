@@ -375,7 +375,8 @@ Item {
 
     // The context menu, built from the entries of this moment; opened by
     // the keyboard, it stands on the card and the keyboard comes back to
-    // the card unless the entry chosen took it on.
+    // the card unless the entry chosen took it on, or took the card away
+    // (the grid hands the keyboard on then: see AppGridView).
     function openMenu() {
         return showMenu(false)
     }
@@ -385,13 +386,14 @@ Item {
     function showMenu(byKeyboard) {
         const menu = menuComponent.createObject(card, { "entries": controller.menu(), "title": card.categoryName })
         menu.entryChosen.connect((action, folderID) => controller.perform(action, folderID))
-        menu.closed.connect(menu.destroy)
+        menu.closed.connect(() => MadeItems.discard(menu))
         openedMenu = menu
         if (byKeyboard) {
             menu.closed.connect(() => {
-                const window = card.Window.window
+                const attached = card ? card.Window : null
+                const window = attached ? attached.window : null
                 const now = window ? window.activeFocusItem : null
-                if (card.visible && (!now || now === window.contentItem))
+                if (window && card.visible && (!now || now === window.contentItem))
                     card.forceActiveFocus(Qt.TabFocusReason)
             })
             menu.popup(card.width / 2, card.height / 2)

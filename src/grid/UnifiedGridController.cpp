@@ -1,5 +1,7 @@
 #include "grid/UnifiedGridController.h"
 
+#include "platform/core/UuidText.h"
+
 #include <QSet>
 
 namespace brimlark {
@@ -26,6 +28,17 @@ bool UnifiedGridCardModel::Card::operator==(const Card &other) const
 int UnifiedGridCardModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_cards.size()) + firstCardRow();
+}
+
+int UnifiedGridCardModel::rowOfFolder(const QString &folderID) const
+{
+    for (qsizetype i = 0; i < m_cards.size(); ++i) {
+        const auto &folder = m_cards[i].folder;
+        if (folder && UuidText::format(folder->id) == folderID) {
+            return int(i) + firstCardRow();
+        }
+    }
+    return -1;
 }
 
 void UnifiedGridCardModel::setLeadingTile(bool leading)

@@ -64,6 +64,8 @@ public:
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;
+    // The row of the card of the folder with this id text, or -1.
+    Q_INVOKABLE int rowOfFolder(const QString &folderID) const;
 
     const QList<Card> &cards() const { return m_cards; }
     void setCards(const QList<Card> &cards);

@@ -78,6 +78,17 @@ GridView {
         if (target >= 0)
             moveKeyTo(target)
     }
+    // The keyboard back on the cards when what had it went: on the card of
+    // the folder given by id if there is one, else on the card that took
+    // the place of the one that went (the last, if that was the last).
+    function takeKeyboard(folderID) {
+        if (count === 0)
+            return false
+        const index = folderID ? unified.cards.rowOfFolder(folderID) : -1
+        moveKeyTo(index >= 0 ? index : Math.min(keyIndex, count - 1))
+        const item = keyItemAt(keyIndex)
+        return item !== null && item.activeFocus
+    }
     // Shift+Tab from a card leaves the cards, as Tab does.
     Keys.onBacktabPressed: tabStop.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
 

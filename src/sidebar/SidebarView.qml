@@ -32,9 +32,12 @@ Item {
     }
 
     // The item the keyboard was on before a menu, sheet, popover or the
-    // alert took it; it gets the keyboard back when that closes.
+    // alert took it; it gets the keyboard back when that closes. A row the
+    // list made anew meanwhile (a folder deleted, the rows built again) hands
+    // it to the row now in its place among the list's rows.
     property Item focusBeforeOverlay: null
     property bool focusBeforeOverlayShown: false
+    property int focusBeforeOverlayRow: -1
     function insideOverlay(item) {
         for (let p = item; p; p = p.parent) {
             if (p === Overlay.overlay)
@@ -48,11 +51,13 @@ Item {
             return
         focusBeforeOverlay = item
         focusBeforeOverlayShown = item.visualFocus === true
+        focusBeforeOverlayRow = keyRows().indexOf(item)
     }
     function restoreFocus() {
         // Another surface still open keeps it.
         const item = focusBeforeOverlay
-        if (!item)
+        const row = focusBeforeOverlayRow
+        if (!item && row < 0)
             return
         const shown = Overlay.overlay.children
         for (let i = 0; i < shown.length; ++i) {
@@ -60,8 +65,15 @@ Item {
                 return
         }
         focusBeforeOverlay = null
-        if (item.visible && item.enabled)
-            item.forceActiveFocus(focusBeforeOverlayShown ? Qt.TabFocusReason : Qt.OtherFocusReason)
+        focusBeforeOverlayRow = -1
+        const reason = focusBeforeOverlayShown ? Qt.TabFocusReason : Qt.OtherFocusReason
+        if (item && item.visible && item.enabled && (row < 0 || keyRows().indexOf(item) >= 0)) {
+            item.forceActiveFocus(reason)
+            return
+        }
+        const rows = keyRows().filter(r => r && r.visible && r !== item)
+        if (row >= 0 && rows.length > 0)
+            rows[Math.min(row, rows.length - 1)].forceActiveFocus(reason)
     }
 
     // The row the keyboard was last on: the list's one Tab stop (the first

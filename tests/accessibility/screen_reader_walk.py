@@ -297,25 +297,73 @@ def symbol_name(name):
 
 # Each menu opened by keys, and a submenu opened by Right from its row: an
 # entry has the keyboard at once, and the menu is named (a context menu after
-# what it was opened for). The last is a card's, which the grid shows once
-# sorted by category.
+# what it was opened for). A row with a path then chooses its entries (through
+# submenus; by keys, or by the pointer where the keys do not reach), presses
+# the confirming button `then` by keys, and the entry removes `gone`, often
+# what the menu stands on, while the reader listens: the program lives on,
+# and the keyboard is on a named node outside any menu. Rows from the first
+# card's on see the grid sorted by category.
+def case(menu, opener, key, name, submenu=None, path=(), then=None, gone=None, by="keys"):
+    return menu, opener, key, name, submenu, list(path), then, gone, by
+
+
 MENUS = [
-    ("Sort", ("push button", "Sort"), "space", "Sort", None),
-    ("a tile's", ("push button", "Atlas Maps"), "shift+F10", "Atlas Maps", None),
-    ("a tile's Add to Folder", ("push button", "Atlas Maps"), "shift+F10", "Add to Folder", "Add to Folder"),
-    ("a folder row's", ("list item", "Work"), "Menu", "Work", None),
-    ("the switcher's", ("push button", "Default"), "space", "Workspaces", None),
-    ("the menu bar's", None, "F10", "File", None),
-    ("a card's", ("push button", "Work"), "Menu", "Work", None),
+    case("Sort", ("push button", "Sort"), "space", "Sort"),
+    case("a tile's", ("push button", "Atlas Maps"), "shift+F10", "Atlas Maps"),
+    case("a tile's Add to Folder", ("push button", "Atlas Maps"), "shift+F10", "Add to Folder", "Add to Folder"),
+    case("a tile's, into a folder", ("push button", "Calculator Plus"), "shift+F10", "Calculator Plus",
+         path=["Add to Folder", "Box"]),
+    case("a tile's, hiding it", ("push button", "Bare Word"), "shift+F10", "Bare Word", path=["Hide App Globally"],
+         gone=("push button", "Bare Word")),
+    case("a folder row's", ("list item", "Work"), "Menu", "Work"),
+    case("a folder row's, deleting it", ("list item", "Spare"), "Menu", "Spare", path=["Delete"],
+         then=("push button", "Delete"), gone=("list item", "Spare")),
+    case("the switcher's", ("push button", "Default"), "space", "Workspaces"),
+    case("the menu bar's", None, "F10", "File"),
+    case("a card's", ("push button", "Work"), "Menu", "Work"),
+    case("a card's, deleting it", ("push button", "Work"), "Menu", "Work", path=["Delete Folder"],
+         gone=("push button", "Work")),
+    case("a card's, hiding it", ("push button", "Play"), "Menu", "Play", path=["Hide Folder Globally"],
+         gone=("push button", "Play")),
+    # Return on the card opens its panel, the keyboard on its tile.
+    case("a folder panel tile's, hiding it", ("push button", "Box"), "Return", "Calculator Plus",
+         path=["Hide App Globally"], gone=("push button", "Calculator Plus")),
+    # A workspace made for it, deleted from the first one's menu.
+    case("the switcher's, deleting a workspace", ("push button", "Default"), "space", "Workspaces",
+         path=["Manage", "Desk", "Delete"], by="pointer"),
 ]
 
 
-def surfaces_and_menus_open_on_a_named_control(app):
-    keys("key", "ctrl+k", "ctrl+a", "BackSpace")
+def new_folder(app, name):
     press(one(app, "push button", "New Folder"))
     wait_for("the folder name field", lambda: find(app, "text", "Folder Name"))
-    keys("type", "--delay", "30", "Work")
+    keys("type", "--delay", "30", name)
     keys("key", "Return")
+    one(app, "list item", name)
+
+
+def new_workspace(app, keyboard, name):
+    def switcher_menu(switcher):
+        keyboard.onto(app, "push button", switcher)
+        keys("key", "space")
+        wait_for("the switcher's menu", lambda: keyboard.node.get_role_name() == "menu item")
+
+    switcher_menu("Default")
+    keyboard.choose("Create Workspace...")
+    wait_for("the workspace name field", lambda: keyboard.node.get_role_name() == "text")
+    keys("type", "--delay", "30", name)
+    keys("key", "Return")
+    # The new one is active; back to the first, as only another is deleted.
+    switcher_menu(name)
+    keyboard.choose("Default")
+    one(app, "push button", "Default")
+
+
+def surfaces_and_menus_open_on_a_named_control(program):
+    app = program.app
+    keys("key", "ctrl+k", "ctrl+a", "BackSpace")
+    for name in ("Work", "Play", "Spare", "Box"):
+        new_folder(app, name)
     # In the folder, whose toolbar offers "Add Apps".
     press(one(app, "list item", "Work"))
     keyboard = Keyboard()
@@ -342,13 +390,25 @@ def surfaces_and_menus_open_on_a_named_control(app):
         wait_for("the keyboard back from " + title, lambda: not any(
             a.get_role_name() == "dialog" for a in ancestors(keyboard.node)))
     press(one(app, "list item", "All Apps"))
-    for menu, opener, key, name, submenu in MENUS:
-        if menu == "a card's":
+
+    def lives(menu):
+        code = program.process.poll()
+        assert code is None, "%s menu: the program ended: status %d" % (menu, code)
+        return True
+
+    for menu, opener, key, name, submenu, path, then, gone, by in MENUS:
+        if menu.startswith("a card's"):
             keyboard.onto(app, "push button", "Sort")
             keys("key", "space")
             keyboard.choose("Category")
+        elif menu.startswith("the switcher's, deleting"):
+            new_workspace(app, keyboard, "Desk")
         if opener:
             keyboard.onto(app, *opener)
+        if menu.startswith("a folder panel"):
+            keys("key", key)
+            wait_for("the panel's tile", lambda: (keyboard.node.get_role_name(), keyboard.node.get_name()) == gone)
+            key = "shift+F10"
         keyboard.trail = []
         keys("key", key)
         row = None
@@ -364,9 +424,39 @@ def surfaces_and_menus_open_on_a_named_control(app):
         assert popup.get_name() == name, "%s menu is called %r" % (menu, popup.get_name())
         unsound = [(n.get_role_name(), n.get_name()) for n in shown(popup) if n.get_role_name() in UNSOUND_ROLES]
         assert not unsound, "%s menu: nodes of unsound roles: %s" % (menu, unsound)
-        keys("key", *["Escape"] * (2 if submenu else 1))
-        wait_for("the keyboard back from " + menu + " menu", lambda: keyboard.node.get_role_name() != "menu item")
+        if not path:
+            keys("key", *["Escape"] * (2 if submenu else 1))
+            wait_for("the keyboard back from " + menu + " menu",
+                     lambda: keyboard.node.get_role_name() != "menu item")
+            continue
+        for entry in path:
+            menus = len(find(app, "popup menu"))
+            if by == "keys":
+                keyboard.choose(entry)
+            else:
+                # The newest menu's entry: the switcher's own rows name workspaces too.
+                node = wait_for("menu item %r" % entry, lambda: find(app, "menu item", entry))[-1]
+                at = node.get_position(Atspi.CoordType.SCREEN)
+                keys("mousemove", str(at.x + 10), str(at.y + 5), "click", "1")
+            if entry != path[-1]:
+                # A submenu's row: the submenu is open before the next entry.
+                wait_for("the submenu of " + entry, lambda: len(find(app, "popup menu")) > menus)
+        if then:
+            wait_for("the confirming " + then[1], lambda: find(app, *then))
+            keyboard.walk(lambda now: "Tab", *then)
+            keys("key", "Return")
+        if gone:
+            wait_for(menu + ": %s %r gone" % gone, lambda: lives(menu) and not find(app, *gone))
+        # Somewhere else than what went or confirmed it, and in no menu.
+        node = wait_for("the keyboard on after " + menu + " menu", lambda: lives(menu) and (n := keyboard.node)
+                        and (n.get_role_name(), n.get_name()) not in (gone, then)
+                        and n.get_role_name() not in ("menu item", "popup menu", "invalid")
+                        and not any(a.get_role_name() == "popup menu" for a in ancestors(n)) and n)
+        unnamed = [a.get_role_name() for a in ancestors(node) if a.get_role_name() == "dialog" and not a.get_name()]
+        assert node.get_name() and not unnamed, "%s: the keyboard is on %s %r in %s" % (
+            menu, node.get_role_name(), node.get_name(), unnamed)
     keyboard.listener.deregister("object:state-changed:focused")
+    lives("the last")
     # The bar and the scroll bars say what they are too.
     one(app, "menu bar", "Menu Bar")
     assert all(n.get_name() for n in find(app, "scroll bar")), "a scroll bar without a name"
@@ -417,7 +507,7 @@ def main():
             ("the review", lambda: (review_rows(program.app), keys("key", "Escape"))),
             ("an uninstall", lambda: uninstall_by_keys(program.app)),
             ("the lock screens", lambda: lock_screens(program)),
-            ("the popovers, sheets and menus", lambda: surfaces_and_menus_open_on_a_named_control(program.app)),
+            ("the popovers, sheets and menus", lambda: surfaces_and_menus_open_on_a_named_control(program)),
         ]
         try:
             for screen, walk in screens:
