@@ -258,6 +258,12 @@ Item {
     function adrift(window, now) {
         return !now || !now.parent || now === window.contentItem
     }
+    // Or nothing one acts on: a bare cell of the pane (a grid built anew
+    // gives the keyboard to its current cell, not to the card in it).
+    function holdsNothing(window, now) {
+        return adrift(window, now) || (within(now, pane) && !now.activeFocusOnTab
+                                       && ["categoryCard", "appTile", "addFolderTile"].indexOf(now.objectName) < 0)
+    }
     function within(item, ancestor) {
         for (let p = item; p; p = p.parent) {
             if (p === ancestor)
@@ -293,7 +299,7 @@ Item {
         panelFolderID = ""
         const window = root.Window.window
         const now = window ? window.activeFocusItem : null
-        if (!window || !root.keyboardInPane || !adrift(window, now))
+        if (!window || !root.keyboardInPane || !holdsNothing(window, now))
             return
         const panel = overlay.item
         if (panel && panel.visible && !panel.controller.dismissing) {

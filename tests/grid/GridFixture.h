@@ -61,6 +61,7 @@ class GridFixture : public QObject
     Q_OBJECT
     Q_PROPERTY(brimlark::BrimlarkViewModel *viewModel READ viewModel CONSTANT)
     Q_PROPERTY(QStringList launched READ launched)
+    Q_PROPERTY(brimlark::WorkspaceManager *workspaceManager READ workspaceManager CONSTANT)
 
 public:
     // Bundles live below `root` (nothing is created on disk).
@@ -118,6 +119,7 @@ public:
     BrimlarkViewModel &vm() { return graph.viewModel(); }
     BrimlarkViewModel *viewModel() { return &graph.viewModel(); }
     QStringList launched() const { return workspace.opened; }
+    WorkspaceManager *workspaceManager() { return &workspaces; }
 
     QString root;
     RecordingWorkspace workspace;

@@ -211,25 +211,37 @@ TestCase {
 
     // Opened by the keyboard or the pointer, the panel keeps the keyboard:
     // on its first application, Tab and Shift+Tab go round inside it, Escape
-    // closes it from anywhere inside, and the card has the keyboard back.
+    // closes it from anywhere inside, and the card has the keyboard back,
+    // also a folder's panel that came back with its workspace: its card
+    // then is one made anew.
     function test_thePanelKeepsTheKeyboardAndHandsItBack_data() {
+        const click = card => mouseClick(card, card.width / 2, card.height - 24)
         return [
-            { tag: "Return", open: card => { card.forceActiveFocus(Qt.TabFocusReason); keyClick(Qt.Key_Return) } },
-            { tag: "click", open: card => mouseClick(card, card.width / 2, card.height - 24) },
+            { tag: "Return", title: "Utilities",
+              open: card => { card.forceActiveFocus(Qt.TabFocusReason); keyClick(Qt.Key_Return) } },
+            { tag: "click", title: "Utilities", open: click },
+            { tag: "a workspace round trip", title: "Work", open: card => {
+                click(card)
+                const workspaces = fixture.workspaceManager
+                const first = workspaces.activeWorkspaceID
+                workspaces.createWorkspace("Elsewhere", "house.fill", "#FF3B30")
+                verify(workspaces.activeWorkspaceID !== first)
+                workspaces.activeWorkspaceID = first
+            } },
         ]
     }
 
     function test_thePanelKeepsTheKeyboardAndHandsItBack(data) {
+        fixture.makeFolder("Work", ["Alpha", "Bravo"])
         const grid = makeGrid()
         // As in the window: the search field has taken the focus it asks for.
         tryVerify(() => grid.toolbar.searchField.activeFocus)
-        const card = cardTitled(grid, "Utilities")
-        data.open(card)
+        data.open(cardTitled(grid, data.title))
         const focused = () => {
             const item = test.Window.activeFocusItem
             return item && item.objectName === "appTile" ? item.name : (item ? item.objectName : "")
         }
-        tryCompare(grid.controller, "overlayTitle", "Utilities")
+        tryCompare(grid.controller, "overlayTitle", data.title)
         tryVerify(() => focused() === "Alpha")
         const seen = []
         for (const back of [false, false, false, true, true]) {
@@ -240,7 +252,7 @@ TestCase {
         keyClick(Qt.Key_Escape)
         fixture.advance(200)
         compare(grid.controller.overlayKind, AppGridController.OverlayKind.none)
-        tryVerify(() => card.activeFocus)
+        tryVerify(() => cardTitled(grid, data.title).activeFocus)
     }
 
     // The picker opened from a card is for the folder as it is now, though
