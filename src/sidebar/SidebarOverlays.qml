@@ -253,6 +253,10 @@ Item {
         padding: 16
         title: qsTr("Delete Folder")
         closePolicy: Popup.CloseOnEscape
+        // The keyboard goes back as the alert starts to close: its Delete
+        // took the row it was opened from, and the alert, once closed, would
+        // hand it to the list that row left before the row in its place.
+        onAboutToHide: overlays.sidebar.restoreFocus(true)
         onClosed: {
             controller.showingDeleteConfirmation = false
             overlays.sidebar.restoreFocus()

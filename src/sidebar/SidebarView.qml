@@ -53,14 +53,15 @@ Item {
         focusBeforeOverlayShown = item.visualFocus === true
         focusBeforeOverlayRow = keyRows().indexOf(item)
     }
-    function restoreFocus() {
-        // Another surface still open keeps it.
+    // Another surface still open keeps it, unless `now` (a surface that
+    // gives it back as it starts to close).
+    function restoreFocus(now) {
         const item = focusBeforeOverlay
         const row = focusBeforeOverlayRow
         if (!item && row < 0)
             return
         const shown = Overlay.overlay.children
-        for (let i = 0; i < shown.length; ++i) {
+        for (let i = 0; i < shown.length && !now; ++i) {
             if (shown[i].visible && shown[i].width > 0 && shown[i].height > 0)
                 return
         }
