@@ -15,6 +15,13 @@ Item {
 
     property string categoryName
     property list<appItem> apps
+    // Its last application gone (hidden from its own menu), the close button
+    // stands in for it at once: the keyboard comes back there, not to the
+    // tile that goes.
+    onAppsChanged: {
+        if (apps.length === 0 && appGrid.focus)
+            closeButton.focus = true
+    }
     // The panel's folder; none (folder.isNull) for a category.
     property appFolder folder
     required property BrimlarkViewModel viewModel
