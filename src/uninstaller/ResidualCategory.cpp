@@ -13,7 +13,9 @@ struct Row
     const char *color;
 };
 
-constexpr std::array<Row, 13> s_rows = { {
+// Sized by the enum: a category added without its row leaves an empty row,
+// which the check below refuses.
+constexpr std::array<Row, size_t(ResidualCategory::count)> s_rows = { {
     { "appBundle", "Application", "app.fill", "#FF3B30" },
     { "preferences", "Preferences", "slider.horizontal.3", "#007AFF" },
     { "appSupport", "Application Support", "folder.fill", "#5856D6" },
@@ -28,6 +30,17 @@ constexpr std::array<Row, 13> s_rows = { {
     { "receipts", "Receipts", "doc.badge.checkmark", "#32ADE6" },
     { "other", "Other", "archivebox.fill", "#8E8E93" },
 } };
+
+constexpr bool everyCategoryHasARow()
+{
+    for (const Row &r : s_rows) {
+        if (r.id == nullptr || r.title == nullptr || r.icon == nullptr || r.color == nullptr) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(everyCategoryHasARow(), "each residual category needs its row");
 
 const Row &row(ResidualCategory category)
 {

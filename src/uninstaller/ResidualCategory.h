@@ -23,6 +23,8 @@ enum class ResidualCategory {
     extensions,
     receipts,
     other,
+    // Not a category: how many there are. New categories go above.
+    count,
 };
 
 namespace ResidualCategories {
