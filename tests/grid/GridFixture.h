@@ -92,9 +92,12 @@ public:
     Q_INVOKABLE QVariant appNamed(const QString &name) const;
     Q_INVOKABLE QString urlTextOf(const QString &name) const;
     Q_INVOKABLE void selectFolder(const QString &name);
-    Q_INVOKABLE void renameFolder(const brimlark::AppFolder &folder, const QString &newName)
+    // Renames the folder of that id in the catalog, as another view would.
+    Q_INVOKABLE void renameFolder(const QString &folderID, const QString &newName)
     {
-        finder.renameFolder(folder, newName);
+        if (const auto folder = finder.folder(QUuid(folderID))) {
+            finder.renameFolder(*folder, newName);
+        }
     }
     Q_INVOKABLE void selectSection(const QString &kind);
     Q_INVOKABLE void beginScan();

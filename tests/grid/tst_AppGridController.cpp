@@ -107,7 +107,7 @@ TEST_F(AppGridControllerTest, FollowsSelectionSearchAndSortOption)
     EXPECT_TRUE(grid.folderSelected());
     EXPECT_EQ(grid.selectedFolder().name, u"Empty");
     // Renamed elsewhere: the title and the folder are the catalog's.
-    f.renameFolder(f.folder(QStringLiteral("Empty")), QStringLiteral("Bare"));
+    f.finder.renameFolder(f.folder(QStringLiteral("Empty")), QStringLiteral("Bare"));
     EXPECT_EQ(grid.navigationTitle(), u"Bare");
     EXPECT_EQ(grid.selectedFolder().name, u"Bare");
     EXPECT_TRUE(grid.translucentBackground());

@@ -326,7 +326,7 @@ TestCase {
         const grid = makeGrid()
         fixture.hideApps(["Alpha"])
         fixture.addToFolder("Work", ["Alpha"])
-        fixture.renameFolder(work, "Office")
+        fixture.renameFolder(work.idText, "Office")
         compare(layoutItem(grid).objectName, "emptyFolderView")
         compare(grid.navigationTitle, "Office")
         mouseClick(data.button(grid))

@@ -151,7 +151,7 @@ TestCase {
                   typeInField(card, "X")
               } },
             { tag: "elsewhere", name: "Office", rename: (grid, card, folder) => {
-                  fixture.renameFolder(folder, "Office")
+                  fixture.renameFolder(folder.idText, "Office")
               } },
         ]
     }
@@ -197,7 +197,7 @@ TestCase {
         choose(openMenuOf(card), ["Rename Folder"])
         typeInField(card, "Play")
         // A Return the hidden field still receives renames nothing.
-        fixture.renameFolder(folder, "Office")
+        fixture.renameFolder(folder.idText, "Office")
         findChild(card, "folderNameField").accepted()
         compare(fixture.folderNames(), ["Office"])
         compare(grid.controller.overlayKind, AppGridController.OverlayKind.none)
@@ -271,7 +271,7 @@ TestCase {
 
     function test_thePickerFromACardIsForTheCurrentFolder(data) {
         const work = workCard(data.members)
-        fixture.renameFolder(work.folder, "Office")
+        fixture.renameFolder(work.folder.idText, "Office")
         data.open(work.card)
         compare(fixture.appPickerFolderName(), "Office")
         fixture.setAppPicker(null)
