@@ -25,6 +25,27 @@ const QString disableFailed = QStringLiteral("Touch ID verification failed");
 const QString notAvailable = QStringLiteral("Touch ID is not available on this device");
 const QString passwordNotSaved = QStringLiteral("The password could not be saved");
 
+// A result of the password pool comes back on a later turn of the context's
+// thread, never inside the call that started the work: a continuation given
+// a context runs at once when the work is already done as it is attached,
+// and the caller would then hear the outcome before the operation returned.
+// It runs on the pool's thread before the work counts as done, so waiting
+// for the pool also waits for the hand-over.
+template <typename T, typename F> void onContextLater(QFuture<T> future, QObject *context, F onResult)
+{
+    future.then(QtFuture::Launch::Sync,
+        [context = QPointer<QObject>(context), onResult = std::move(onResult)](T value) mutable {
+            if (QObject *target = context.data()) {
+                QMetaObject::invokeMethod(
+                    target,
+                    [onResult = std::move(onResult), value = std::move(value)]() mutable {
+                        onResult(std::move(value));
+                    },
+                    Qt::QueuedConnection);
+            }
+        });
+}
+
 } // namespace
 
 HiddenItemsLock::HiddenItemsLock(Services services, QObject *parent)
@@ -39,14 +60,15 @@ HiddenItemsLock::HiddenItemsLock(Services services, QObject *parent)
     const std::string stored = m_password->storedValue();
     if (!stored.empty() && !PasswordHashing::isHash(stored)) {
         const auto limits = m_password->limits();
-        QtConcurrent::run(m_passwordPool, [stored, limits] {
-            return PasswordHashing::hash(QString::fromStdString(stored), limits);
-        }).then(this, [this, stored](std::optional<std::string> hash) {
-            // Only if nothing replaced the old value meanwhile.
-            if (hash && m_password->storedValue() == stored) {
-                m_password->storeHash(*hash);
-            }
-        });
+        onContextLater(
+            QtConcurrent::run(m_passwordPool,
+                [stored, limits] { return PasswordHashing::hash(QString::fromStdString(stored), limits); }),
+            this, [this, stored](std::optional<std::string> hash) {
+                // Only if nothing replaced the old value meanwhile.
+                if (hash && m_password->storedValue() == stored) {
+                    m_password->storeHash(*hash);
+                }
+            });
     }
 }
 
@@ -115,22 +137,22 @@ bool HiddenItemsLock::checkPassword(const QString &password, CheckCompletion com
     setPasswordBusy(true);
     const std::string stored = m_password->storedValue();
     const quint64 epoch = m_passwordEpoch;
-    QtConcurrent::run(m_passwordPool, [stored, password] {
-        return HiddenItemsPassword::matchesValue(stored, password);
-    }).then(this, [this, epoch, completion](bool matched) {
-        {
-            const ChangeBatch::Scope operation(m_changes);
-            setPasswordBusy(false);
-            // Locked again, or the password changed, while the check ran.
-            matched = matched && epoch == m_passwordEpoch;
-            if (matched) {
-                setUnlocked(true);
+    onContextLater(QtConcurrent::run(m_passwordPool,
+                       [stored, password] { return HiddenItemsPassword::matchesValue(stored, password); }),
+        this, [this, epoch, completion](bool matched) {
+            {
+                const ChangeBatch::Scope operation(m_changes);
+                setPasswordBusy(false);
+                // Locked again, or the password changed, while the check ran.
+                matched = matched && epoch == m_passwordEpoch;
+                if (matched) {
+                    setUnlocked(true);
+                }
             }
-        }
-        if (completion) {
-            completion(matched);
-        }
-    });
+            if (completion) {
+                completion(matched);
+            }
+        });
     return true;
 }
 
@@ -173,25 +195,25 @@ void HiddenItemsLock::storeNewPassword(const QString &password, bool useTouchID,
 {
     setPasswordBusy(true);
     const auto limits = m_password->limits();
-    QtConcurrent::run(m_passwordPool, [password, limits] {
-        return PasswordHashing::hash(password, limits);
-    }).then(this, [this, useTouchID, completion](std::optional<std::string> hash) {
-        bool ok = false;
-        {
-            const ChangeBatch::Scope operation(m_changes);
-            setPasswordBusy(false);
-            ok = hash && m_password->storeHash(*hash);
-            if (ok) {
-                endPasswordEpoch();
-                m_password->setUseTouchID(useTouchID);
-                setUnlocked(true);
-                touch(Security);
+    onContextLater(QtConcurrent::run(m_passwordPool,
+                       [password, limits] { return PasswordHashing::hash(password, limits); }),
+        this, [this, useTouchID, completion](std::optional<std::string> hash) {
+            bool ok = false;
+            {
+                const ChangeBatch::Scope operation(m_changes);
+                setPasswordBusy(false);
+                ok = hash && m_password->storeHash(*hash);
+                if (ok) {
+                    endPasswordEpoch();
+                    m_password->setUseTouchID(useTouchID);
+                    setUnlocked(true);
+                    touch(Security);
+                }
             }
-        }
-        if (completion) {
-            completion(ok, ok ? std::nullopt : std::optional<QString>(passwordNotSaved));
-        }
-    });
+            if (completion) {
+                completion(ok, ok ? std::nullopt : std::optional<QString>(passwordNotSaved));
+            }
+        });
 }
 
 bool HiddenItemsLock::setSecurityPassword(const QString &password, bool useTouchID, Completion completion)
