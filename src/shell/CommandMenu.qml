@@ -10,8 +10,17 @@ PlainMenu {
 
     // The commands in their order; null stands for a separator.
     property var commands: []
+    // The command chosen from the menu, run once the menu has closed: it
+    // runs as if the menu were gone, so the menu that carried it does not
+    // count as an open surface (or as the keyboard's holder) against it.
+    property Action chosen: null
 
-    delegate: ShortcutMenuItem {}
+    onClosed: {
+        const command = chosen
+        chosen = null
+        if (command)
+            command.trigger()
+    }
 
     // As every menu, it takes a press outside it (see PlainMenu), except on
     // the menu bar: moving over or clicking another of its titles goes on to
@@ -49,7 +58,7 @@ PlainMenu {
             return
         for (const command of commands) {
             if (command)
-                addAction(command)
+                addItem(entry.createObject(contentItem, { command: command }))
             else
                 addItem(separator.createObject(contentItem))
         }
@@ -57,6 +66,12 @@ PlainMenu {
         contentItem.forceLayout()
     }
 
+    Component {
+        id: entry
+        ShortcutMenuItem {
+            onTriggered: menu.chosen = command
+        }
+    }
     Component {
         id: separator
         MenuSeparator {}

@@ -2,12 +2,17 @@ import QtQuick
 import Brimlark.Views
 import QtQuick.Controls
 
-// A menu item that shows its action's shortcut at its right edge, as
-// desktop menus do.
+// A menu item for one of the window's commands, showing its shortcut at its
+// right edge as desktop menus do. The command is not the item's action: the
+// menu runs it when chosen, after closing (see CommandMenu).
 MenuItem {
     id: item
 
-    readonly property string shortcutText: action && action.shortcut ? String(action.shortcut) : ""
+    property Action command: null
+    readonly property string shortcutText: command && command.shortcut ? String(command.shortcut) : ""
+
+    text: command ? command.text : ""
+    enabled: !command || command.enabled
 
     rightPadding: shortcutLabel.text !== "" ? shortcutLabel.implicitWidth + 28 : 12
     // The window's commands are neither checkable nor submenus: no check box

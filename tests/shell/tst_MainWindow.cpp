@@ -311,6 +311,40 @@ TEST_F(MainWindowTest, OffersTheFileAndLibraryMenus)
             ASSERT_TRUE(test::waitUntil([&] { return !menu->property("visible").toBool(); })) << byKey;
         }
     }
+
+    // Search Apps chosen in the File menu (by key or by the pointer) with the
+    // keyboard on a tile takes it to the search field, as Ctrl+K does: the
+    // menu that carried the command does not count as an open surface.
+    const AppItem app(u"Atlas"_qs, QUrl::fromLocalFile(u"/Applications/Atlas.app/"_qs), u"Utilities"_qs);
+    m_viewModel.finder.publishScan({ app }, m_viewModel.finder.beginScan());
+    const auto onTile = [&] {
+        const QQuickItem *focused = window->activeFocusItem();
+        return focused && focused->objectName() == u"appTile"_qs;
+    };
+    for (const bool byKey : { true, false }) {
+        for (int i = 0; i < 16 && !onTile(); ++i) {
+            QTest::keyClick(window, Qt::Key_Tab);
+        }
+        ASSERT_TRUE(onTile()) << byKey;
+        if (byKey) {
+            QTest::keyClick(window, Qt::Key_F10);
+            ASSERT_TRUE(opened(fileMenu));
+            QTest::keyClick(window, Qt::Key_Return);
+        } else {
+            QTest::mouseClick(window, Qt::LeftButton, {}, centre(fileTitle));
+            ASSERT_TRUE(opened(fileMenu));
+            QQuickItem *searchEntry = nullptr;
+            QMetaObject::invokeMethod(
+                fileMenu, "itemAt", Q_RETURN_ARG(QQuickItem *, searchEntry), Q_ARG(int, 0));
+            QTest::mouseClick(window, Qt::LeftButton, {}, centre(searchEntry));
+        }
+        EXPECT_TRUE(test::waitUntil([&] { return !fileMenu->property("visible").toBool(); })) << byKey;
+        EXPECT_TRUE(test::waitUntil([&] { return field->hasActiveFocus(); })) << byKey;
+        QTest::keyClick(window, 'a');
+        QTest::keyClick(window, 't');
+        EXPECT_EQ(field->property("text").toString(), u"at"_qs) << byKey;
+        field->setProperty("text", QString());
+    }
 }
 
 TEST_F(MainWindowTest, TheWindowIsTitledAfterTheSelectedSection)
