@@ -145,6 +145,17 @@ def search_leaves_its_tiles(app):
                                                           if n.get_description() == "Application"] == ["Atlas Maps"])
 
 
+def clear_search(app):
+    """Ctrl+K once every sheet has gone (a surface still closing keeps the
+    keyboard, as it should), then the field emptied: every tile shows."""
+    wait_for("no sheet left", lambda: not find(app, "push button", "Cancel"))
+    field = one(app, "text", "Search Apps...")
+    keys("key", "ctrl+k")
+    wait_for("the search field focused", lambda: has(field, Atspi.StateType.FOCUSED))
+    keys("key", "ctrl+a", "BackSpace")
+    wait_for("the search emptied", lambda: not text_of(field))
+
+
 def password_fields(app, names):
     return wait_for("the password fields " + str(names),
                     lambda: (f := find(app, "password text")) and [n.get_name() for n in f] == names and f)
@@ -361,7 +372,7 @@ def new_workspace(app, keyboard, name):
 
 def surfaces_and_menus_open_on_a_named_control(program):
     app = program.app
-    keys("key", "ctrl+k", "ctrl+a", "BackSpace")
+    clear_search(app)
     for name in ("Work", "Play", "Spare", "Box"):
         new_folder(app, name)
     # In the folder, whose toolbar offers "Add Apps".
@@ -466,7 +477,7 @@ def uninstall_by_keys(app):
     """An application removed by keys alone: its menu, the review, the
     alert before a permanent removal (a dialog named by its title), the
     result, and Done closing the sheet."""
-    keys("key", "ctrl+k", "ctrl+a", "BackSpace")
+    clear_search(app)
     keyboard = Keyboard()
     keyboard.onto(app, "push button", "Brim Notes")
     keys("key", "shift+F10")
