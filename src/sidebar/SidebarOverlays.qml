@@ -152,7 +152,10 @@ Item {
     }
 
     // A sheet or the alert takes the keyboard while it shows and gives it
-    // back to where it was when it goes.
+    // back to where it was as it starts to go: once closed, the window would
+    // first hand it to what had it before, and a row the sheet's work made
+    // anew (a folder or workspace made) would leave it on the list, a panel
+    // without a name, until the row in its place took it.
     function show(surface, showing) {
         if (showing) {
             sidebar.rememberFocus()
@@ -164,7 +167,7 @@ Item {
 
     EditingSheet {
         id: createSheet
-        onClosed: overlays.sidebar.restoreFocus()
+        onAboutToHide: overlays.sidebar.restoreFocus(true)
         objectName: "createFolderSheet"
         parent: Overlay.overlay
         title: qsTr("Create Folder")
@@ -183,7 +186,7 @@ Item {
     }
     EditingSheet {
         id: editSheet
-        onClosed: overlays.sidebar.restoreFocus()
+        onAboutToHide: overlays.sidebar.restoreFocus(true)
         objectName: "editFolderSheet"
         parent: Overlay.overlay
         title: qsTr("Edit Folder")
@@ -204,7 +207,7 @@ Item {
 
     EditingSheet {
         id: createWorkspaceSheet
-        onClosed: overlays.sidebar.restoreFocus()
+        onAboutToHide: overlays.sidebar.restoreFocus(true)
         objectName: "createWorkspaceSheet"
         parent: Overlay.overlay
         title: qsTr("Create Workspace")
@@ -223,7 +226,7 @@ Item {
     }
     EditingSheet {
         id: editWorkspaceSheet
-        onClosed: overlays.sidebar.restoreFocus()
+        onAboutToHide: overlays.sidebar.restoreFocus(true)
         objectName: "editWorkspaceSheet"
         parent: Overlay.overlay
         title: qsTr("Edit Workspace")

@@ -353,27 +353,69 @@ def new_folder(app, name):
     one(app, "list item", name)
 
 
-def new_workspace(app, keyboard, name):
-    def switcher_menu(switcher):
-        keyboard.onto(app, "push button", switcher)
-        keys("key", "space")
-        wait_for("the switcher's menu", lambda: keyboard.node.get_role_name() == "menu item")
+def switcher_menu(app, keyboard, switcher):
+    keyboard.onto(app, "push button", switcher)
+    keys("key", "space")
+    wait_for("the switcher's menu", lambda: keyboard.node.get_role_name() == "menu item")
 
-    switcher_menu("Default")
+
+def back_to_default(app, keyboard, name):
+    switcher_menu(app, keyboard, name)
+    keyboard.choose("Default")
+    one(app, "push button", "Default")
+
+
+def new_workspace(app, keyboard, name):
+    switcher_menu(app, keyboard, "Default")
     keyboard.choose("Create Workspace...")
     wait_for("the workspace name field", lambda: keyboard.node.get_role_name() == "text")
     keys("type", "--delay", "30", name)
     keys("key", "Return")
     # The new one is active; back to the first, as only another is deleted.
-    switcher_menu(name)
-    keyboard.choose("Default")
-    one(app, "push button", "Default")
+    back_to_default(app, keyboard, name)
+
+
+# Each sheet confirmed by Return while the keyboard is on the selected
+# folder's row: its opener pressed as a reader presses it (the keyboard stays
+# on the row), else the row's menu, and the menu's entry chosen by keys.
+# Where the sheet's work makes the rows anew (a folder made, a workspace made
+# and shown), the keyboard goes back to a named row, not by the list.
+SHEETS = [
+    ("Create Folder", ("push button", "New Folder"), None, "Spare"),
+    ("Create Folder", ("push button", "New Folder"), None, "Box"),
+    ("Edit Folder", None, "Rename", "Work"),
+    ("Create Workspace", ("push button", "Default"), "Create Workspace...", "Studio"),
+]
+
+
+def sheets_confirmed_from_a_folder_row(app, keyboard):
+    for title, opener, entry, name in SHEETS:
+        keyboard.onto(app, "list item", "Work")
+        if opener:
+            press(one(app, *opener))
+        else:
+            keys("key", "Menu")
+        if entry:
+            keyboard.choose(entry)
+        wait_for("the name field of " + title, lambda: (n := keyboard.node) and n.get_role_name() == "text"
+                 and any((a.get_role_name(), a.get_name()) == ("dialog", title) for a in ancestors(n)))
+        keys("key", "ctrl+a", "BackSpace")
+        keys("type", "--delay", "30", name)
+        heard = Heard("object:state-changed:focused")
+        keys("key", "Return")
+        wait_for(title + " closed, the keyboard on a row", lambda: not find(app, "dialog", title)
+                 and heard.trail and heard.trail[-1][0] == "list item")
+        pump()
+        trail = heard.end()
+        assert all(said for _, said in trail), "%s: the keyboard went by %s" % (title, trail)
+        if title == "Create Workspace":
+            back_to_default(app, keyboard, name)
 
 
 def surfaces_and_menus_open_on_a_named_control(program):
     app = program.app
     clear_search(app)
-    for name in ("Work", "Play", "Spare", "Box"):
+    for name in ("Work", "Play"):
         new_folder(app, name)
     # In the folder, whose toolbar offers "Add Apps".
     press(one(app, "list item", "Work"))
@@ -400,6 +442,7 @@ def surfaces_and_menus_open_on_a_named_control(program):
         keys("key", "Escape")
         wait_for("the keyboard back from " + title, lambda: not any(
             a.get_role_name() == "dialog" for a in ancestors(keyboard.node)))
+    sheets_confirmed_from_a_folder_row(app, keyboard)
     press(one(app, "list item", "All Apps"))
 
     def lives(menu):
