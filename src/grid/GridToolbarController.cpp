@@ -196,7 +196,7 @@ QVariantList GridToolbarController::sortOptions() const
     const AppSortOption current = catalog() ? catalog()->allAppsSortOption() : AppSortOption::nameAscending;
     QVariantList out;
     for (AppSortOption option : AppSortOptions::allCases()) {
-        out << QVariantMap { { QStringLiteral("title"), AppSortOptions::title(option) },
+        out << QVariantMap { { QStringLiteral("title"), AppSortOptions::text(option) },
             { QStringLiteral("symbol"), option == current ? QStringLiteral("checkmark") : QString() } };
     }
     return out;

@@ -14,10 +14,8 @@ using Keys = std::vector<qint64> (*)(const QList<AppItem> &apps, const QSet<QStr
 struct Row
 {
     AppSortOption option;
-    // Stored in the settings; never changes once shipped.
+    // Stored in the settings and shown in the sort menu; never changes once shipped.
     const char *text;
-    // Shown in the sort menu.
-    const char *title;
     // The option in the views' cache keys.
     const char *caseName;
     bool readsRecentApps;
@@ -66,17 +64,17 @@ std::vector<qint64> recentFirst(const QList<AppItem> &apps, const QSet<QString> 
 // Sized by the enum: an order added without its row leaves an empty row,
 // which the check below refuses.
 constexpr std::array<Row, size_t(AppSortOption::count)> s_rows = { {
-    { AppSortOption::nameAscending, "A to Z", "A to Z", "nameAscending", false, byName },
-    { AppSortOption::nameDescending, "Z to A", "Z to A", "nameDescending", false, byNameDescending },
-    { AppSortOption::category, "Category", "Category", "category", false, byCategory },
-    { AppSortOption::recentlyUsed, "Recently Used", "Recently Used", "recentlyUsed", true, recentFirst },
+    { AppSortOption::nameAscending, "A to Z", "nameAscending", false, byName },
+    { AppSortOption::nameDescending, "Z to A", "nameDescending", false, byNameDescending },
+    { AppSortOption::category, "Category", "category", false, byCategory },
+    { AppSortOption::recentlyUsed, "Recently Used", "recentlyUsed", true, recentFirst },
 } };
 
 constexpr bool oneRowPerOrder()
 {
     for (size_t i = 0; i < s_rows.size(); ++i) {
         const Row &row = s_rows[i];
-        if (size_t(row.option) != i || !row.text || !row.title || !row.caseName || !row.keys) {
+        if (size_t(row.option) != i || !row.text || !row.caseName || !row.keys) {
             return false;
         }
     }
@@ -105,11 +103,6 @@ std::optional<AppSortOption> AppSortOptions::fromText(const QString &text)
         }
     }
     return std::nullopt;
-}
-
-QString AppSortOptions::title(AppSortOption option)
-{
-    return QString::fromUtf8(row(option).title);
 }
 
 QString AppSortOptions::caseName(AppSortOption option)

@@ -32,12 +32,10 @@ enum class AppSortOption {
 class AppSortOptions
 {
 public:
-    // The stored form, under AppFinder::allAppsSortKey.
+    // The stored form, under AppFinder::allAppsSortKey, and what the sort menu shows.
     static QString text(AppSortOption option);
     // Exactly one of the stored texts (case-sensitive); anything else gives nothing.
     static std::optional<AppSortOption> fromText(const QString &text);
-    // What the sort menu shows.
-    static QString title(AppSortOption option);
     // The order's name in the keys the views cache what they show under.
     static QString caseName(AppSortOption option);
     // Whether the order depends on the recently used applications, so an
