@@ -29,17 +29,10 @@ Popup {
         name: popover.title
     }
 
-    function holds(item) {
-        for (let p = item; p; p = p.parent) {
-            if (p === contentItem)
-                return true
-        }
-        return false
-    }
-    function inPopup(item) {
-        const overlay = popover.parent ? popover.parent.Overlay.overlay : null
-        for (let p = item; p && overlay; p = p.parent) {
-            if (p === overlay)
+    // Whether `item` is `ancestor` or lies inside it.
+    function within(item, ancestor) {
+        for (let p = item; p && ancestor; p = p.parent) {
+            if (p === ancestor)
                 return true
         }
         return false
@@ -48,7 +41,7 @@ Popup {
         if (returnFocusTo)
             return
         const item = popover.parent ? popover.parent.Window.activeFocusItem : null
-        if (item && !inPopup(item)) {
+        if (item && !within(item, popover.parent ? popover.parent.Overlay.overlay : null)) {
             returnFocusTo = item
             returnFocusShown = item.visualFocus === true
         }
@@ -67,10 +60,10 @@ Popup {
     // appeared (a field to type in).
     onOpened: {
         const window = contentItem.Window.window
-        if (!window || holds(window.activeFocusItem))
+        if (!window || within(window.activeFocusItem, contentItem))
             return
         const first = contentItem.nextItemInFocusChain(true)
-        if (first && first !== contentItem && holds(first))
+        if (first && first !== contentItem && within(first, contentItem))
             first.forceActiveFocus(InputOrigin.lastWasKeyboard() ? Qt.TabFocusReason : Qt.OtherFocusReason)
     }
 }
