@@ -261,15 +261,8 @@ Item {
     // Or nothing one acts on: a bare cell of the pane (a grid built anew
     // gives the keyboard to its current cell, not to the card in it).
     function holdsNothing(window, now) {
-        return adrift(window, now) || (within(now, pane) && !now.activeFocusOnTab
+        return adrift(window, now) || (ItemTree.within(now, pane) && !now.activeFocusOnTab
                                        && ["categoryCard", "appTile", "addFolderTile"].indexOf(now.objectName) < 0)
-    }
-    function within(item, ancestor) {
-        for (let p = item; p; p = p.parent) {
-            if (p === ancestor)
-                return true
-        }
-        return false
     }
     Connections {
         target: root.Window.window
@@ -279,9 +272,9 @@ Item {
             if (root.adrift(window, now)) {
                 if (root.keyboardInPane)
                     keyboardCatcher.restart()
-            } else if (root.within(now, root)) {
+            } else if (ItemTree.within(now, root)) {
                 root.keyboardInPane = true
-            } else if (!root.within(now, root.Overlay.overlay)) {
+            } else if (!ItemTree.within(now, root.Overlay.overlay)) {
                 root.keyboardInPane = false
             }
         }

@@ -38,16 +38,9 @@ Item {
     property Item focusBeforeOverlay: null
     property bool focusBeforeOverlayShown: false
     property int focusBeforeOverlayRow: -1
-    function insideOverlay(item) {
-        for (let p = item; p; p = p.parent) {
-            if (p === Overlay.overlay)
-                return true
-        }
-        return false
-    }
     function rememberFocus() {
         const item = sidebar.Window.activeFocusItem
-        if (!item || insideOverlay(item))
+        if (!item || ItemTree.within(item, Overlay.overlay))
             return
         focusBeforeOverlay = item
         focusBeforeOverlayShown = item.visualFocus === true

@@ -29,19 +29,11 @@ Popup {
         name: popover.title
     }
 
-    // Whether `item` is `ancestor` or lies inside it.
-    function within(item, ancestor) {
-        for (let p = item; p && ancestor; p = p.parent) {
-            if (p === ancestor)
-                return true
-        }
-        return false
-    }
     onAboutToShow: {
         if (returnFocusTo)
             return
         const item = popover.parent ? popover.parent.Window.activeFocusItem : null
-        if (item && !within(item, popover.parent ? popover.parent.Overlay.overlay : null)) {
+        if (item && !ItemTree.within(item, popover.parent ? popover.parent.Overlay.overlay : null)) {
             returnFocusTo = item
             returnFocusShown = item.visualFocus === true
         }
@@ -60,10 +52,10 @@ Popup {
     // appeared (a field to type in).
     onOpened: {
         const window = contentItem.Window.window
-        if (!window || within(window.activeFocusItem, contentItem))
+        if (!window || ItemTree.within(window.activeFocusItem, contentItem))
             return
         const first = contentItem.nextItemInFocusChain(true)
-        if (first && first !== contentItem && within(first, contentItem))
+        if (first && first !== contentItem && ItemTree.within(first, contentItem))
             first.forceActiveFocus(InputOrigin.lastWasKeyboard() ? Qt.TabFocusReason : Qt.OtherFocusReason)
     }
 }
