@@ -260,10 +260,7 @@ Item {
         // took the row it was opened from, and the alert, once closed, would
         // hand it to the list that row left before the row in its place.
         onAboutToHide: overlays.sidebar.restoreFocus(true)
-        onClosed: {
-            controller.showingDeleteConfirmation = false
-            overlays.sidebar.restoreFocus()
-        }
+        onClosed: controller.showingDeleteConfirmation = false
         // Assistive technology meets the alert by its title, its sentence
         // as a text inside it. Texts, not Labels: a Label takes the
         // plain-text role back when assistive technology starts.
