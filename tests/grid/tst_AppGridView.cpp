@@ -8,6 +8,7 @@
 #include "platform/gui/AppIconImageProvider.h"
 #include "platform/gui/AppIconStore.h"
 #include "shell/BrimlarkApp.h"
+#include "support/SceneItems.h"
 
 #include <QAccessible>
 #include <QDragEnterEvent>
@@ -64,21 +65,6 @@ public:
     }
 
     // Items by object name in the visual tree (delegates have no object parent).
-    static void collectItems(QQuickItem *item, const QString &objectName, QList<QQuickItem *> &out)
-    {
-        for (QQuickItem *child : item->childItems()) {
-            if (child->objectName() == objectName) {
-                out << child;
-            }
-            collectItems(child, objectName, out);
-        }
-    }
-    static QQuickItem *findIn(QQuickItem *item, const QString &objectName)
-    {
-        QList<QQuickItem *> found;
-        collectItems(item, objectName, found);
-        return found.value(0);
-    }
     ~GridWindow()
     {
         // Icons still being loaded arrive before the engine goes (a request
@@ -117,13 +103,11 @@ public:
         return false;
     }
 
-    QQuickItem *find(const QString &objectName) const { return findIn(grid.get(), objectName); }
+    QQuickItem *find(const QString &objectName) const { return test::sceneItem(grid.get(), objectName); }
     QList<QQuickItem *> tiles() const
     {
-        QList<QQuickItem *> found;
-        collectItems(grid.get(), QStringLiteral("appTile"), found);
         QList<QQuickItem *> out;
-        for (QQuickItem *item : found) {
+        for (QQuickItem *item : test::sceneItems(grid.get(), QStringLiteral("appTile"))) {
             if (item->isVisible() && item->parentItem() && item->parentItem()->isVisible()) {
                 out << item;
             }
@@ -370,12 +354,7 @@ protected:
         f.makeFolder(u"Work"_qs, { u"A"_qs, u"B"_qs });
         f.finder.setAllAppsSortOption(AppSortOption::category);
     }
-    QList<QQuickItem *> cards(GridWindow &w)
-    {
-        QList<QQuickItem *> found;
-        GridWindow::collectItems(w.grid.get(), u"categoryCard"_qs, found);
-        return found;
-    }
+    QList<QQuickItem *> cards(GridWindow &w) { return test::sceneItems(w.grid.get(), u"categoryCard"_qs); }
     QQuickItem *card(GridWindow &w, const QString &title)
     {
         for (QQuickItem *c : cards(w)) {
@@ -484,7 +463,7 @@ TEST_F(AppGridViewTest, AScreenshotOfTheSampleBundlesShowsFilledTiles)
     ASSERT_TRUE(test::waitUntil(
         [&] {
             for (QQuickItem *t : w.tiles()) {
-                auto *icon = GridWindow::findIn(t, QStringLiteral("appIcon"));
+                auto *icon = test::sceneItem(t, QStringLiteral("appIcon"));
                 const int status = icon->property("status").toInt();
                 if (status == 2 /* Loading */) {
                     return false;
@@ -501,8 +480,8 @@ TEST_F(AppGridViewTest, AScreenshotOfTheSampleBundlesShowsFilledTiles)
     int checked = 0;
     int withOwnIcon = 0;
     for (QQuickItem *t : w.tiles()) {
-        auto *icon = GridWindow::findIn(t, QStringLiteral("appIcon"));
-        auto *name = GridWindow::findIn(t, QStringLiteral("appName"));
+        auto *icon = test::sceneItem(t, QStringLiteral("appIcon"));
+        auto *name = test::sceneItem(t, QStringLiteral("appName"));
         const QRect iconRect = icon->mapRectToScene(QRectF(0, 0, icon->width(), icon->height())).toRect();
         const QRect nameRect = name->mapRectToScene(QRectF(0, 0, name->width(), name->height())).toRect();
         if (!shot.rect().contains(iconRect) || !shot.rect().contains(nameRect)) {

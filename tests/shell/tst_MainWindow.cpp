@@ -14,6 +14,7 @@
 #include "ToolsFixture.h"
 #include "support/FakeRulerPresence.h"
 #include "support/QmlTest.h"
+#include "support/SceneItems.h"
 #include "support/SharedIconStore.h"
 
 #include <gmock/gmock.h>
@@ -132,6 +133,37 @@ protected:
         return texts;
     }
 
+    static QPoint centre(QObject *item)
+    {
+        auto *i = qobject_cast<QQuickItem *>(item);
+        return i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint();
+    }
+    static void click(QQuickWindow *window, QObject *item)
+    {
+        QTest::mouseClick(window, Qt::LeftButton, {}, centre(item));
+    }
+    static void type(QQuickWindow *window, const QString &text)
+    {
+        for (const QChar c : text) {
+            QTest::keyClick(window, c.toLatin1());
+        }
+    }
+    // The entry of a menu or the title of a bar at `index`.
+    static QQuickItem *itemAt(QObject *view, int index)
+    {
+        QQuickItem *item = nullptr;
+        QMetaObject::invokeMethod(view, "itemAt", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, index));
+        return item;
+    }
+    static bool opened(QObject *menu)
+    {
+        return test::waitUntil([menu] { return menu->property("opened").toBool(); });
+    }
+    static bool closed(QObject *menu)
+    {
+        return test::waitUntil([menu] { return !menu->property("visible").toBool(); });
+    }
+
     test::ViewModelFixture m_viewModel;
     Defaults &m_defaults = m_viewModel.defaults;
     AppDiscovery m_discovery { m_viewModel.finder, m_viewModel.scheduler, nothingFound() };
@@ -217,8 +249,6 @@ TEST_F(MainWindowTest, OffersTheFileAndLibraryMenus)
     // choose there. Opened again, Escape closes it and the field has the
     // keyboard back.
     auto *field = qobject_cast<QQuickItem *>(child(window, "searchField"));
-    const auto opened
-        = [](QObject *menu) { return test::waitUntil([menu] { return menu->property("opened").toBool(); }); };
     const std::vector<std::pair<const char *, std::function<void()>>> ways {
         { "at start", [] {} },
         { "after Ctrl+K", [&] { QTest::keyClick(window, Qt::Key_K, Qt::ControlModifier); } },
@@ -227,29 +257,25 @@ TEST_F(MainWindowTest, OffersTheFileAndLibraryMenus)
     };
     for (const auto &[way, give] : ways) {
         give();
-        ASSERT_TRUE(test::waitUntil([&] { return field->hasActiveFocus(); })) << way;
         m_viewModel.selections.clear();
-        QTest::keyClick(window, Qt::Key_F10);
-        ASSERT_TRUE(opened(fileMenu)) << way;
-        QTest::keyClick(window, Qt::Key_Right);
-        ASSERT_TRUE(opened(libraryMenu)) << way;
-        QTest::keyClick(window, Qt::Key_Down);
-        QTest::keyClick(window, Qt::Key_Return);
-        EXPECT_TRUE(test::waitUntil([&] { return !libraryMenu->property("visible").toBool(); })) << way;
-        EXPECT_EQ(m_viewModel.selections, QStringList { u"newlyAdded"_qs }) << way;
-
-        ASSERT_TRUE(test::waitUntil([&] { return field->hasActiveFocus(); })) << way;
-        QTest::keyClick(window, Qt::Key_F10);
-        ASSERT_TRUE(opened(fileMenu)) << way;
-        QTest::keyClick(window, Qt::Key_Right);
-        ASSERT_TRUE(opened(libraryMenu)) << way;
-        QTest::keyClick(window, Qt::Key_Escape);
-        EXPECT_TRUE(test::waitUntil([&] { return !libraryMenu->property("visible").toBool(); })) << way;
+        for (const bool choose : { true, false }) {
+            ASSERT_TRUE(test::waitUntil([&] { return field->hasActiveFocus(); })) << way;
+            QTest::keyClick(window, Qt::Key_F10);
+            ASSERT_TRUE(opened(fileMenu)) << way;
+            QTest::keyClick(window, Qt::Key_Right);
+            ASSERT_TRUE(opened(libraryMenu)) << way;
+            if (choose) {
+                QTest::keyClick(window, Qt::Key_Down);
+            }
+            QTest::keyClick(window, choose ? Qt::Key_Return : Qt::Key_Escape);
+            EXPECT_TRUE(closed(libraryMenu)) << way;
+            EXPECT_EQ(m_viewModel.selections, QStringList { u"newlyAdded"_qs }) << way;
+        }
         EXPECT_TRUE(test::waitUntil([&] { return field->hasActiveFocus(); })) << way;
     }
     // Opened again, a menu keeps the entries it made.
     QTest::keyClick(window, Qt::Key_F10);
-    EXPECT_TRUE(test::waitUntil([&] { return fileMenu->property("opened").toBool(); }));
+    EXPECT_TRUE(opened(fileMenu));
 
     EXPECT_EQ(fileMenu->property("count").toInt(), 3); // with the separator
     const auto entry = [](QQuickItem *item) -> QObject * { return item; };
@@ -265,24 +291,18 @@ TEST_F(MainWindowTest, OffersTheFileAndLibraryMenus)
 
     // A click on another title of the bar opens that menu; a click outside
     // only closes it ("New Folder" under it opens no sheet).
-    const auto centre = [](QObject *item) {
-        auto *i = qobject_cast<QQuickItem *>(item);
-        return i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint();
-    };
-    QQuickItem *libraryTitle = nullptr;
-    QMetaObject::invokeMethod(menuBar, "itemAt", Q_RETURN_ARG(QQuickItem *, libraryTitle), Q_ARG(int, 1));
-    ASSERT_NE(libraryTitle, nullptr);
-    QTest::mouseClick(window, Qt::LeftButton, {}, centre(libraryTitle));
-    EXPECT_TRUE(test::waitUntil([&] { return libraryMenu->property("opened").toBool(); }));
-    QTest::mouseClick(window, Qt::LeftButton, {}, centre(child(window, "newFolderButton")));
-    EXPECT_TRUE(test::waitUntil([&] { return !libraryMenu->property("visible").toBool(); }));
+    QQuickItem *fileTitle = itemAt(menuBar, 0);
+    QQuickItem *libraryTitle = itemAt(menuBar, 1);
+    ASSERT_TRUE(fileTitle && libraryTitle);
+    click(window, libraryTitle);
+    EXPECT_TRUE(opened(libraryMenu));
+    click(window, child(window, "newFolderButton"));
+    EXPECT_TRUE(closed(libraryMenu));
     QObject *sidebar = child(window, "sidebarView");
     EXPECT_FALSE(sidebar->property("controller").value<QObject *>()->property("showingAddFolder").toBool());
 
     // Closed by Escape, whether a click or F10 opened it, a menu leaves the
     // bar as it was: a click on a title opens that title's menu.
-    QQuickItem *fileTitle = nullptr;
-    QMetaObject::invokeMethod(menuBar, "itemAt", Q_RETURN_ARG(QQuickItem *, fileTitle), Q_ARG(int, 0));
     // Titles follow the pointer as on a desktop; the offscreen platform
     // turns hovering off.
     for (QQuickItem *title : { fileTitle, libraryTitle }) {
@@ -299,16 +319,16 @@ TEST_F(MainWindowTest, OffersTheFileAndLibraryMenus)
             } else {
                 // As a pointer does, it comes over the title before it clicks.
                 QTest::mouseMove(window, centre(title));
-                QTest::mouseClick(window, Qt::LeftButton, {}, centre(title));
+                click(window, title);
             }
             QObject *first = byKey ? fileMenu : menu;
             ASSERT_TRUE(opened(first)) << byKey;
             QTest::keyClick(window, Qt::Key_Escape);
-            ASSERT_TRUE(test::waitUntil([&] { return !first->property("visible").toBool(); })) << byKey;
-            QTest::mouseClick(window, Qt::LeftButton, {}, centre(title));
+            ASSERT_TRUE(closed(first)) << byKey;
+            click(window, title);
             EXPECT_TRUE(opened(menu)) << byKey << " " << title->property("text").toString().toStdString();
             QTest::keyClick(window, Qt::Key_Escape);
-            ASSERT_TRUE(test::waitUntil([&] { return !menu->property("visible").toBool(); })) << byKey;
+            ASSERT_TRUE(closed(menu)) << byKey;
         }
     }
 
@@ -331,17 +351,13 @@ TEST_F(MainWindowTest, OffersTheFileAndLibraryMenus)
             ASSERT_TRUE(opened(fileMenu));
             QTest::keyClick(window, Qt::Key_Return);
         } else {
-            QTest::mouseClick(window, Qt::LeftButton, {}, centre(fileTitle));
+            click(window, fileTitle);
             ASSERT_TRUE(opened(fileMenu));
-            QQuickItem *searchEntry = nullptr;
-            QMetaObject::invokeMethod(
-                fileMenu, "itemAt", Q_RETURN_ARG(QQuickItem *, searchEntry), Q_ARG(int, 0));
-            QTest::mouseClick(window, Qt::LeftButton, {}, centre(searchEntry));
+            click(window, itemAt(fileMenu, 0));
         }
-        EXPECT_TRUE(test::waitUntil([&] { return !fileMenu->property("visible").toBool(); })) << byKey;
+        EXPECT_TRUE(closed(fileMenu)) << byKey;
         EXPECT_TRUE(test::waitUntil([&] { return field->hasActiveFocus(); })) << byKey;
-        QTest::keyClick(window, 'a');
-        QTest::keyClick(window, 't');
+        type(window, u"at"_qs);
         EXPECT_EQ(field->property("text").toString(), u"at"_qs) << byKey;
         field->setProperty("text", QString());
     }
@@ -441,30 +457,10 @@ TEST_F(MainWindowTest, WhileASurfaceIsOpenTheHotKeyAReopenAndSearchAppsLeaveItTh
     const AppItem app(u"Atlas"_qs, QUrl::fromLocalFile(u"/Applications/Atlas.app/"_qs), u"Utilities"_qs);
     m_viewModel.finder.publishScan({ app }, m_viewModel.finder.beginScan());
     auto *field = qobject_cast<QQuickItem *>(child(window, "searchField"));
-    const auto click = [&](QQuickItem *target) {
-        QTest::mouseClick(window, Qt::LeftButton, {},
-            target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
-    };
-    // Items a repeater or a loader made are in the scene only, not under
-    // the window as objects.
-    const std::function<QQuickItem *(QQuickItem *, const std::function<bool(QQuickItem *)> &)> find
-        = [&](QQuickItem *under, const std::function<bool(QQuickItem *)> &wanted) -> QQuickItem * {
-        for (QQuickItem *item : under->childItems()) {
-            if (wanted(item)) {
-                return item;
-            }
-            if (QQuickItem *found = find(item, wanted)) {
-                return found;
-            }
-        }
-        return nullptr;
-    };
-    const auto item = [&](const char *name) {
-        return find(
-            window->contentItem(), [&](QQuickItem *i) { return i->objectName() == QLatin1String(name); });
-    };
+    const auto item
+        = [&](const char *name) { return test::sceneItem(window->contentItem(), QString::fromLatin1(name)); };
     const auto toolButton = [&](const QString &name) {
-        return find(window->contentItem(), [&](QQuickItem *button) {
+        return test::sceneItem(window->contentItem(), [&](QQuickItem *button) {
             const auto *tool = button->property("modelData").value<DeskToolEntry *>();
             return button->objectName().startsWith(u"deskToolButton"_qs) && tool && tool->name() == name;
         });
@@ -485,43 +481,29 @@ TEST_F(MainWindowTest, WhileASurfaceIsOpenTheHotKeyAReopenAndSearchAppsLeaveItTh
     {
         const char *name;
         std::function<void()> open;
-        QString typed; // typed before and after the request; where it must land
-        std::function<QString()> text;
+        // The field that has the keyboard once it opens: "Work" typed before
+        // and after the request must land there.
+        const char *field = nullptr;
         qsizetype tools = 0; // desk-tool popovers open while it shows
         // What holds the keyboard: the popup around it unless told.
         std::function<QQuickItem *()> holder = {};
     };
-    QQuickItem *nameField = nullptr;
-    QQuickItem *qrField = nullptr;
     const std::vector<Surface> surfaces {
-        { "Create Folder",
-            [&] {
-                click(item("newFolderButton"));
-                ASSERT_TRUE(test::waitUntil([&] {
-                    return (nameField = item("customizerNameField")) && nameField->hasActiveFocus();
-                }));
-            },
-            u"Work"_qs, [&] { return nameField->property("text").toString(); } },
-        { "QR Generator",
-            [&] {
-                click(toolButton(u"QR Generator"_qs));
-                ASSERT_TRUE(test::waitUntil(
-                    [&] { return (qrField = item("qrTextField")) && qrField->hasActiveFocus(); }));
-            },
-            u"Work"_qs, [&] { return qrField->property("text").toString(); }, 1 },
-        { "Sticky Notes", [&] { click(toolButton(u"Sticky Notes"_qs)); }, {}, {}, 1 },
-        { "Sort", [&] { click(item("sortButton")); }, {}, {} },
+        { "Create Folder", [&] { click(window, item("newFolderButton")); }, "customizerNameField" },
+        { "QR Generator", [&] { click(window, toolButton(u"QR Generator"_qs)); }, "qrTextField", 1 },
+        { "Sticky Notes", [&] { click(window, toolButton(u"Sticky Notes"_qs)); }, nullptr, 1 },
+        { "Sort", [&] { click(window, item("sortButton")); } },
         { "a category's panel",
             [&] {
                 // Opened while the search field had the keyboard.
-                click(field);
+                click(window, field);
                 ASSERT_TRUE(test::waitUntil([&] { return field->hasActiveFocus(); }));
                 child(window, "appGridView")
                     ->property("controller")
                     .value<QObject *>()
                     ->setProperty("expandedCategoryName", u"Utilities"_qs);
             },
-            {}, {}, 0, [&] { return item("categoryModalView"); } },
+            nullptr, 0, [&] { return item("categoryModalView"); } },
     };
     const std::vector<std::pair<const char *, std::function<void()>>> requests {
         { "hot key", [&] { m_hotkeys.hotKeyPressed(); } },
@@ -543,6 +525,13 @@ TEST_F(MainWindowTest, WhileASurfaceIsOpenTheHotKeyAReopenAndSearchAppsLeaveItTh
         for (const auto &[request, send] : requests) {
             const std::string row = std::string(surface.name) + ", " + request;
             surface.open();
+            QQuickItem *typedInto = nullptr;
+            if (surface.field) {
+                ASSERT_TRUE(test::waitUntil([&] {
+                    return (typedInto = item(surface.field)) && typedInto->hasActiveFocus();
+                })) << row;
+            }
+            const QString typed = surface.field ? u"Work"_qs : QString();
             QPointer<QQuickItem> root;
             ASSERT_TRUE(test::waitUntil([&] {
                 root = surface.holder ? surface.holder() : popupRoot();
@@ -550,23 +539,18 @@ TEST_F(MainWindowTest, WhileASurfaceIsOpenTheHotKeyAReopenAndSearchAppsLeaveItTh
                 return root && (root == focused || root->isAncestorOf(focused));
             })) << row;
             QQuickItem *before = window->activeFocusItem();
-            const auto type = [&](const QString &text) {
-                for (const QChar c : text) {
-                    QTest::keyClick(window, c.toLatin1());
-                }
-            };
-            type(surface.typed.left(2));
+            type(window, typed.left(2));
             send();
             // What the request posts (the field's own request comes a turn later).
             for (int turn = 0; turn < 3; ++turn) {
                 QCoreApplication::processEvents();
             }
-            type(surface.typed.mid(2));
+            type(window, typed.mid(2));
             EXPECT_TRUE(root->isVisible()) << row;
             EXPECT_EQ(window->activeFocusItem(), before) << row;
             EXPECT_FALSE(field->hasActiveFocus()) << row;
-            if (surface.text) {
-                EXPECT_EQ(surface.text(), surface.typed) << row;
+            if (typedInto) {
+                EXPECT_EQ(typedInto->property("text").toString(), typed) << row;
             }
             // The measure popover did not open over it.
             EXPECT_EQ(openTools(), surface.tools) << row;

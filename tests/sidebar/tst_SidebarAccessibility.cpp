@@ -2,6 +2,7 @@
 #include "shell/BrimlarkApp.h"
 #include "sidebar/SidebarController.h"
 #include "support/AccessibleTree.h"
+#include "support/SceneItems.h"
 
 #include <QAccessible>
 #include <QQmlComponent>
@@ -51,19 +52,7 @@ protected:
     }
     QObject *controller() const { return view->property("controller").value<QObject *>(); }
     // An item of the window by name, popups and delegates included.
-    QQuickItem *find(const QString &name, QQuickItem *from = nullptr) const
-    {
-        from = from ? from : window.contentItem();
-        if (from->objectName() == name) {
-            return from;
-        }
-        for (QQuickItem *child : from->childItems()) {
-            if (QQuickItem *found = find(name, child)) {
-                return found;
-            }
-        }
-        return nullptr;
-    }
+    QQuickItem *find(const QString &name) const { return test::sceneItem(window.contentItem(), name); }
     // The tree once what was asked for has been laid out and drawn.
     QList<Node> tree()
     {
