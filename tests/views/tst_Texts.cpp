@@ -14,16 +14,13 @@ TEST(Texts, OneLineMakesEachRunOfLineBreaksOneSpace)
         QString text;
         QString shown;
     } rows[] = {
-        { "no break", u"Quarterly planning"_qs, u"Quarterly planning"_qs },
+        { "no break: spaces and tabs stay", u"Quarterly  \tplanning"_qs, u"Quarterly  \tplanning"_qs },
         { "empty", QString(), QString() },
-        { "line feed", u"New\nDocument"_qs, u"New Document"_qs },
-        { "carriage return and line feed", u"New\r\nDocument"_qs, u"New Document"_qs },
-        { "a blank line", u"New\n\nDocument"_qs, u"New Document"_qs },
-        { "blank lines of a pasted block", u"New\r\n\r\n\r\nDocument"_qs, u"New Document"_qs },
-        { "every Unicode line break", u"a\vb\fc\u0085d\u2028e\u2029f"_qs, u"a b c d e f"_qs },
-        { "breaks at the ends", u"\nName\r"_qs, u" Name "_qs },
-        { "spaces and tabs stay", u"a  \tb"_qs, u"a  \tb"_qs },
-        { "a space beside a break stays", u"a \n b"_qs, u"a   b"_qs },
+        { "every Unicode line break, carriage return and line feed as one",
+            u"a\nb\r\nc\vd\fe\u0085f\u2028g\u2029h"_qs, u"a b c d e f g h"_qs },
+        { "blank lines, as of a pasted block", u"New\n\nDocument\r\n\r\n\r\nDraft"_qs,
+            u"New Document Draft"_qs },
+        { "breaks at the ends, spaces beside a break stay", u"\nName \n b\r"_qs, u" Name   b "_qs },
     };
     for (const auto &row : rows) {
         EXPECT_EQ(Texts::oneLine(row.text), row.shown) << row.name;

@@ -146,10 +146,32 @@ Window {
     property color parsed: Colors.hex("#007AFF")
     property bool exists: Symbols.exists("folder.fill")
     property bool missing: Symbols.exists("nope")
+    property alias button: button
+    property alias password: password
+    Rectangle {
+        id: button
+        x: 210; width: 60; height: 20
+        enabled: false
+        readonly property bool reportsEnabledState: true
+        Accessible.role: Accessible.Button
+        Accessible.name: "Remove"
+    }
+    TextInput {
+        id: password
+        x: 210; y: 40; width: 80; height: 20
+        echoMode: TextInput.Password
+        text: "secret"
+        readonly property bool servesMaskedText: true
+        Accessible.role: Accessible.EditableText
+    }
 }
 )";
 
-TEST_F(ViewHelpersTest, HelpersLoadAndDraw)
+// No view or controller installs what the views rely on in the process: the
+// engine's set-up does. Without it a disabled button is described as
+// enabled, a password is served in clear and a menu opened by a key starts
+// as if clicked.
+TEST_F(ViewHelpersTest, HelpersLoadAndDrawWithTheEnginesViewHooks)
 {
     std::unique_ptr<QObject> host = create(s_helpersHost);
     ASSERT_TRUE(host);
@@ -183,44 +205,6 @@ TEST_F(ViewHelpersTest, HelpersLoadAndDraw)
             1)
             << i;
     }
-}
-
-const QByteArray s_hooksHost = R"(
-import QtQuick
-
-Window {
-    width: 200; height: 100; visible: true
-    property alias button: button
-    property alias password: password
-    Rectangle {
-        id: button
-        width: 60; height: 20
-        enabled: false
-        readonly property bool reportsEnabledState: true
-        Accessible.role: Accessible.Button
-        Accessible.name: "Remove"
-    }
-    TextInput {
-        id: password
-        y: 40; width: 100; height: 20
-        echoMode: TextInput.Password
-        text: "secret"
-        readonly property bool servesMaskedText: true
-        Accessible.role: Accessible.EditableText
-    }
-}
-)";
-
-// No view or controller installs what the views rely on in the process: the
-// engine's set-up does. Without it a disabled button is described as
-// enabled, a password is served in clear and a menu opened by a key starts
-// as if clicked.
-TEST_F(ViewHelpersTest, TheEnginesSetUpInstallsTheViewHooks)
-{
-    std::unique_ptr<QObject> host = create(s_hooksHost);
-    ASSERT_TRUE(host);
-    auto *window = qobject_cast<QQuickWindow *>(host.get());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
 
     QAccessibleInterface *button
         = QAccessible::queryAccessibleInterface(host->property("button").value<QQuickItem *>());
@@ -232,11 +216,11 @@ TEST_F(ViewHelpersTest, TheEnginesSetUpInstallsTheViewHooks)
     EXPECT_EQ(password->text(QAccessible::Value), passwordItem->property("displayText").toString());
     EXPECT_NE(password->text(QAccessible::Value), u"secret"_qs);
 
-    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(150, 80));
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(250, 180));
     EXPECT_FALSE(InputOrigin::lastWasKeyboard());
     QTest::keyClick(window, Qt::Key_Shift);
     EXPECT_TRUE(InputOrigin::lastWasKeyboard());
-    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(150, 80));
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(250, 180));
     EXPECT_FALSE(InputOrigin::lastWasKeyboard());
 }
 
