@@ -1,6 +1,7 @@
 #include "HostileFiles.h"
 #include "JournalFrames.h"
 #include "TestChildProcess.h"
+#include "support/ChildProcess.h"
 
 #include "platform/base/Defaults.h"
 #include "platform/base/JournalRecord.h"
@@ -324,29 +325,13 @@ TEST_F(DefaultsTest, AFolderThatCannotBeMadeSaysWhereAndWhy)
     fs::permissions(parent, fs::perms(0555));
     const fs::path folder = parent / "brimlark";
     // Root writes anywhere: the domain is opened by "nobody", in a child.
-    int out[2];
-    ASSERT_EQ(::pipe(out), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(out[0]);
-        std::string said = "could not drop rights";
-        if (::setgid(65534) == 0 && ::setuid(65534) == 0) {
-            said.clear();
-            Defaults d(folder / "standard.plist", [&said](const std::string &line) { said += line + "\n"; });
-            d.set("a", 1);
-        }
-        (void)!::write(out[1], said.data(), said.size());
-        ::_exit(0);
-    }
-    ::close(out[1]);
-    std::string said;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) {
-        said.append(buffer, size_t(n));
-    }
-    ::close(out[0]);
-    ::waitpid(child, nullptr, 0);
-    EXPECT_EQ(said,
+    const QString said = asAccount(65534, [&] {
+        std::string said;
+        Defaults d(folder / "standard.plist", [&said](const std::string &line) { said += line + "\n"; });
+        d.set("a", 1);
+        return QString::fromStdString(said);
+    });
+    EXPECT_EQ(said.toStdString(),
         "Defaults: " + folder.string() + " cannot be made in " + parent.string()
             + " (Permission denied); settings changed here are not saved\n");
     EXPECT_FALSE(fs::exists(folder));

@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <grp.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -49,17 +48,6 @@ QString privateMountRefused()
     }
     const QString why = QString::fromLocal8Bit(probe.readAllStandardError()).trimmed();
     return why.isEmpty() ? QStringLiteral("unshare: ") + probe.errorString() : why;
-}
-
-// Runs body as the account, without root's rights, in a child process.
-QString asAccount(const std::function<QString()> &body)
-{
-    return test::inChild([&] {
-        if (setgroups(0, nullptr) == 0 && setgid(s_account) == 0 && setuid(s_account) == 0) {
-            return body();
-        }
-        return QStringLiteral("could not drop rights");
-    });
 }
 
 void own(const QString &path, uid_t uid, gid_t gid, mode_t mode)
@@ -112,6 +100,16 @@ protected:
         process.waitForFinished(20000);
         return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromUtf8(process.readAllStandardError()).trimmed() };
+    }
+    // Each path's owner (links not followed); none is left set-id or sticky.
+    static void expectOwners(std::initializer_list<std::pair<QString, uid_t>> owners)
+    {
+        for (const auto &[path, owner] : owners) {
+            struct stat st;
+            ASSERT_EQ(lstat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+            EXPECT_EQ(st.st_uid, owner) << path.toStdString();
+            EXPECT_EQ(st.st_mode & (S_ISUID | S_ISGID | S_ISVTX), 0u) << path.toStdString();
+        }
     }
     QString lib(const char *relative) const
     {
@@ -246,16 +244,9 @@ TEST_F(HelperAccount, AFileWithOtherHardLinksOrOfAnotherAccountKeepsItsOwnerWhen
         const HelperRun r = run({ QStringLiteral("move"), path, QFileInfo(path).fileName() });
         ASSERT_EQ(r.status, 0) << r.reason.toStdString();
     }
-    const std::pair<QString, uid_t> owners[]
-        = { { theirs, 5555 }, { roots, 0 }, { m_trashFiles + QStringLiteral("/Foo"), s_account },
-              { m_trashFiles + QStringLiteral("/Foo/own"), s_account },
-              { m_trashFiles + QStringLiteral("/Foo/shared"), 5555 },
-              { m_trashFiles + QStringLiteral("/Foo/shared/theirs"), 5555 } };
-    for (const auto &[path, owner] : owners) {
-        struct stat st;
-        ASSERT_EQ(lstat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
-        EXPECT_EQ(st.st_uid, owner) << path.toStdString();
-    }
+    const QString moved = m_trashFiles + QStringLiteral("/Foo");
+    expectOwners({ { theirs, 5555 }, { roots, 0 }, { moved, s_account }, { moved + u"/own"_qs, s_account },
+        { moved + u"/shared"_qs, 5555 }, { moved + u"/shared/theirs"_qs, 5555 } });
 }
 
 TEST_F(HelperAccount, WhatTheAccountCouldHavePutThereItselfStaysRootsAndTheWholeItemEmpties)
@@ -297,7 +288,7 @@ TEST_F(HelperAccount, WhatTheAccountCouldHavePutThereItselfStaysRootsAndTheWhole
         { lib("Extensions"), lib("Extensions.old") },
         { shared + QStringLiteral("/place"), lib("Extensions") },
     };
-    const QString renamed = asAccount([&] {
+    const QString renamed = test::asAccount(s_account, [&] {
         for (const auto &[from, to] : renames) {
             if (rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
                 return from + QStringLiteral(": ") + QString::fromLocal8Bit(strerror(errno));
@@ -314,50 +305,36 @@ TEST_F(HelperAccount, WhatTheAccountCouldHavePutThereItselfStaysRootsAndTheWhole
         EXPECT_TRUE(r.reason.isEmpty()) << r.reason.toStdString();
     }
     const QString moved = m_trashFiles + QStringLiteral("/x");
-    const struct
-    {
-        const char *relative;
-        uid_t owner;
-    } owners[] = {
-        { "/x", s_account },
-        { "/x/own", s_account },
+    const QString held = m_trashFiles + QStringLiteral("/held");
+    expectOwners({ { moved, s_account }, { moved + u"/own"_qs, s_account },
         // Root's, renamed in by the account: they stay root's.
-        { "/x/secret", 0 },
-        { "/x/tool", 0 },
-        { "/x/group", 0 },
-        { "/x/group/inner", 0 },
+        { moved + u"/secret"_qs, 0 }, { moved + u"/tool"_qs, 0 }, { moved + u"/group"_qs, 0 },
+        { moved + u"/group/inner"_qs, 0 },
         // A folder the account cannot write, brought along inside one it can.
-        { "/x/group/nested", 0 },
-        { "/x/group/nested/deep", 0 },
-        { "/held", 0 },
-        { "/held/secret", 0 },
+        { moved + u"/group/nested"_qs, 0 }, { moved + u"/group/nested/deep"_qs, 0 }, { held, 0 },
+        { held + u"/secret"_qs, 0 },
         // Root's folder the account could not have moved: handed over whole.
-        { "/x/system", s_account },
-        { "/x/system/file", s_account },
+        { moved + u"/system"_qs, s_account }, { moved + u"/system/file"_qs, s_account },
         // But a folder of root's the account can write stays root's, with what it holds.
-        { "/x/system/open", 0 },
-        { "/x/system/open/file", 0 },
-    };
-    for (const auto &row : owners) {
-        struct stat st;
-        const QString path = m_trashFiles + QLatin1String(row.relative);
-        ASSERT_EQ(lstat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
-        EXPECT_EQ(st.st_uid, row.owner) << path.toStdString();
-        EXPECT_EQ(st.st_mode & (S_ISUID | S_ISGID | S_ISVTX), 0u) << path.toStdString();
-    }
-    EXPECT_EQ(asAccount([&] {
-        QFile secret(moved + QStringLiteral("/secret"));
-        return secret.open(QIODevice::ReadOnly) ? QString::fromUtf8(secret.readAll())
-                                                : QStringLiteral("closed");
-    }).toStdString(),
+        { moved + u"/system/open"_qs, 0 }, { moved + u"/system/open/file"_qs, 0 } });
+    EXPECT_EQ(test::asAccount(s_account,
+                  [&] {
+                      QFile secret(moved + QStringLiteral("/secret"));
+                      return secret.open(QIODevice::ReadOnly) ? QString::fromUtf8(secret.readAll())
+                                                              : QStringLiteral("closed");
+                  })
+                  .toStdString(),
         "closed");
 
     // The account empties the item from its Trash, but for the folder of
     // root's it brought along and cannot write: root takes that one out.
     ASSERT_TRUE(QDir(moved + QStringLiteral("/group/nested")).removeRecursively());
-    EXPECT_EQ(asAccount([&] {
-        return QDir(moved).removeRecursively() ? QStringLiteral("emptied") : QStringLiteral("left");
-    }).toStdString(),
+    EXPECT_EQ(test::asAccount(s_account,
+                  [&] {
+                      return QDir(moved).removeRecursively() ? QStringLiteral("emptied")
+                                                             : QStringLiteral("left");
+                  })
+                  .toStdString(),
         "emptied");
     EXPECT_FALSE(QFileInfo::exists(moved));
 }
@@ -387,11 +364,5 @@ TEST_F(HelperAccount, AnItemMovedButNotHandedOverInFullSaysWhatAndWhy)
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.reason.toStdString(),
         "“Foo” is in the Trash, but “stuck” couldn’t be handed over: it is marked immutable");
-    for (const auto &[path, owner] :
-        { std::pair { moved, s_account }, std::pair { moved + QStringLiteral("/free"), s_account },
-            std::pair { moved + QStringLiteral("/stuck"), uid_t(0) } }) {
-        struct stat st;
-        ASSERT_EQ(lstat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
-        EXPECT_EQ(st.st_uid, owner) << path.toStdString();
-    }
+    expectOwners({ { moved, s_account }, { moved + u"/free"_qs, s_account }, { moved + u"/stuck"_qs, 0 } });
 }

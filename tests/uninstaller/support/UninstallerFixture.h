@@ -2,6 +2,7 @@
 
 #include "platform/base/AdminRunner.h"
 #include "platform/base/Trash.h"
+#include "support/ChildProcess.h"
 #include "uninstaller/AppUninstallerScanner.h"
 
 #include <QMutex>
@@ -66,9 +67,6 @@ public:
     QThreadPool pool;
 };
 
-// Runs body in a forked child (for limits, mount namespaces and dropped
-// rights that must not touch the test process) and returns what it wrote.
-QString inChild(const std::function<QString()> &body);
 // A private mount namespace for the calling (child) process; false when the
 // kernel or the rights do not allow one.
 bool privateMounts();
