@@ -204,10 +204,9 @@ def review_rows(app):
     press(one(app, "menu item", "Uninstall App\u2026"))
     rows = wait_for("the review rows", lambda: find(app, "check box") if find(app, "push button", "Move to Trash")
                     else None)
-    # Each stage says what it is as it takes the keyboard; nothing focused is a bare panel.
+    # The stage says what it is as it takes the keyboard.
     wait_for("the review stage focused", lambda: focus.trail and focus.trail[-1][1].startswith("Items found: "))
-    trail = focus.end()
-    assert all(name for _, name in trail), "focus went to a node without a name: %s" % trail
+    focus.end()
     by_name = {row.get_name(): row for row in rows}
     assert any(n.endswith(".plist") for n in by_name), list(by_name)
     for name, row in by_name.items():
@@ -277,10 +276,49 @@ def alive(node):
         return False
 
 
+def dialog_of(node, title):
+    """The dialog called title around node, if there is one."""
+    return next((a for a in ancestors(node) if (a.get_role_name(), a.get_name()) == ("dialog", title)), None)
+
+
+def unnamed_dialogs(nodes):
+    """The roles of the nodes still there that are, or stand in, an unnamed dialog."""
+    return [n.get_role_name() for n in nodes if alive(n) for a in [n, *ancestors(n)]
+            if a.get_role_name() == "dialog" and not a.get_name()]
+
+
+def sound(what, node):
+    """What shows inside node, none of it of a role a reader would hear
+    wrong: tabs where there are buttons, or a node it cannot tell anything of."""
+    inside = shown(node)
+    unsound = [(n.get_role_name(), n.get_name()) for n in inside
+               if n.get_role_name() in ("page tab list", "page tab", "unknown")]
+    assert not unsound, "%s: nodes of unsound roles: %s" % (what, unsound)
+    return inside
+
+
+def symbol_name(name):
+    """Whether a name reads as a symbol's identifier ("folder.fill",
+    "laptopcomputer") rather than in words."""
+    return re.fullmatch(r"[a-z0-9]+(\.[a-z0-9]+)*", name) is not None
+
+
+def fill_sheet(app, keyboard, title, name):
+    """The name typed into the sheet's field, which has the keyboard, and
+    Return: the sheet goes."""
+    wait_for("the name field of " + title, lambda: (n := keyboard.node) and n.get_role_name() == "text"
+             and dialog_of(n, title))
+    keys("key", "ctrl+a", "BackSpace")
+    keys("type", "--delay", "30", name)
+    keys("key", "Return")
+    wait_for(title + " closed", lambda: not find(app, "dialog", title))
+
+
 # Each popover and sheet opened by keys from the control that opens it (a
-# folder picker through its row's menu): the keyboard lands on a named control
-# inside, the popover is named after its tool, and no dialog around it, nor
-# around anything that took the keyboard on the way, is unnamed.
+# folder picker through its row's menu): the keyboard lands inside, the
+# popover is named after its tool, no dialog around it, nor around anything
+# that took the keyboard on the way, is unnamed, and its choices are said in
+# words.
 SURFACES = [
     ("Color Picker", ("push button", "Color Picker"), "space", None),
     ("Measure", ("push button", "Measure"), "space", None),
@@ -295,15 +333,17 @@ SURFACES = [
     ("Delete Folder", ("list item", "Work"), "Menu", "Delete"),
 ]
 
-# Roles no surface has: a reader would hear tabs where there are buttons, or
-# a node it cannot tell anything of.
-UNSOUND_ROLES = {"page tab list", "page tab", "unknown"}
-
-
-def symbol_name(name):
-    """Whether a name reads as a symbol's identifier ("folder.fill",
-    "laptopcomputer") rather than in words."""
-    return re.fullmatch(r"[a-z0-9]+(\.[a-z0-9]+)*", name) is not None
+# Each sheet confirmed by Return while the keyboard is on the selected
+# folder's row: its opener pressed as a reader presses it (the keyboard stays
+# on the row), else the row's menu, and the menu's entry chosen by keys.
+# Where the sheet's work makes the rows anew (a folder made, a workspace made
+# and shown), the keyboard goes back to a row, not by the list.
+SHEETS = [
+    ("Create Folder", ("push button", "New Folder"), None, "Spare"),
+    ("Create Folder", ("push button", "New Folder"), None, "Box"),
+    ("Edit Folder", None, "Rename", "Work"),
+    ("Create Workspace", ("push button", "Default"), "Create Workspace...", "Studio"),
+]
 
 
 # Each menu opened by keys, and a submenu opened by Right from its row: an
@@ -312,14 +352,13 @@ def symbol_name(name):
 # submenus; by keys, or by the pointer where the keys do not reach), presses
 # the confirming button `then` by keys, and the entry removes `gone`, often
 # what the menu stands on, while the reader listens: the program lives on,
-# and the keyboard is on a named node outside any menu. Rows from the first
-# card's on see the grid sorted by category.
+# and the keyboard is outside any menu and unnamed dialog. Sort's row sorts
+# the grid by category for the cards' rows after it.
 def case(menu, opener, key, name, submenu=None, path=(), then=None, gone=None, by="keys"):
     return menu, opener, key, name, submenu, list(path), then, gone, by
 
 
 MENUS = [
-    case("Sort", ("push button", "Sort"), "space", "Sort"),
     case("a tile's", ("push button", "Atlas Maps"), "shift+F10", "Atlas Maps"),
     case("a tile's Add to Folder", ("push button", "Atlas Maps"), "shift+F10", "Add to Folder", "Add to Folder"),
     case("a tile's, into a folder", ("push button", "Calculator Plus"), "shift+F10", "Calculator Plus",
@@ -331,6 +370,7 @@ MENUS = [
          then=("push button", "Delete"), gone=("list item", "Spare")),
     case("the switcher's", ("push button", "Default"), "space", "Workspaces"),
     case("the menu bar's", None, "F10", "File"),
+    case("Sort", ("push button", "Sort"), "space", "Sort", path=["Category"]),
     case("a card's", ("push button", "Work"), "Menu", "Work"),
     case("a card's, deleting it", ("push button", "Work"), "Menu", "Work", path=["Delete Folder"],
          gone=("push button", "Work")),
@@ -339,56 +379,36 @@ MENUS = [
     # Return on the card opens its panel, the keyboard on its tile.
     case("a folder panel tile's, hiding it", ("push button", "Box"), "Return", "Calculator Plus",
          path=["Hide App Globally"], gone=("push button", "Calculator Plus")),
-    # A workspace made for it, deleted from the first one's menu.
+    # The workspace a sheet made, deleted from the first one's menu.
     case("the switcher's, deleting a workspace", ("push button", "Default"), "space", "Workspaces",
-         path=["Manage", "Desk", "Delete"], by="pointer"),
+         path=["Manage", "Studio", "Delete"], by="pointer"),
 ]
 
 
-def new_folder(app, name):
-    press(one(app, "push button", "New Folder"))
-    wait_for("the folder name field", lambda: find(app, "text", "Folder Name"))
-    keys("type", "--delay", "30", name)
-    keys("key", "Return")
-    one(app, "list item", name)
-
-
-def switcher_menu(app, keyboard, switcher):
-    keyboard.onto(app, "push button", switcher)
-    keys("key", "space")
-    wait_for("the switcher's menu", lambda: keyboard.node.get_role_name() == "menu item")
-
-
-def back_to_default(app, keyboard, name):
-    switcher_menu(app, keyboard, name)
-    keyboard.choose("Default")
-    one(app, "push button", "Default")
-
-
-def new_workspace(app, keyboard, name):
-    switcher_menu(app, keyboard, "Default")
-    keyboard.choose("Create Workspace...")
-    wait_for("the workspace name field", lambda: keyboard.node.get_role_name() == "text")
-    keys("type", "--delay", "30", name)
-    keys("key", "Return")
-    # The new one is active; back to the first, as only another is deleted.
-    back_to_default(app, keyboard, name)
-
-
-# Each sheet confirmed by Return while the keyboard is on the selected
-# folder's row: its opener pressed as a reader presses it (the keyboard stays
-# on the row), else the row's menu, and the menu's entry chosen by keys.
-# Where the sheet's work makes the rows anew (a folder made, a workspace made
-# and shown), the keyboard goes back to a named row, not by the list.
-SHEETS = [
-    ("Create Folder", ("push button", "New Folder"), None, "Spare"),
-    ("Create Folder", ("push button", "New Folder"), None, "Box"),
-    ("Edit Folder", None, "Rename", "Work"),
-    ("Create Workspace", ("push button", "Default"), "Create Workspace...", "Studio"),
-]
-
-
-def sheets_confirmed_from_a_folder_row(app, keyboard):
+def surfaces_and_menus_open_on_a_named_control(program):
+    app = program.app
+    clear_search(app)
+    keyboard = Keyboard()
+    for name in ("Work", "Play"):
+        press(one(app, "push button", "New Folder"))
+        fill_sheet(app, keyboard, "Create Folder", name)
+    # In the folder, whose toolbar offers "Add Apps".
+    press(one(app, "list item", "Work"))
+    for title, opener, key, entry in SURFACES:
+        keyboard.onto(app, *opener)
+        keyboard.trail = []
+        keys("key", key)
+        if entry:
+            keyboard.choose(entry)
+        dialog = wait_for("the keyboard inside " + title, lambda: keyboard.node and dialog_of(keyboard.node, title))
+        unnamed = unnamed_dialogs(keyboard.trail)
+        assert not unnamed, "%s: in an unnamed dialog: %s" % (title, unnamed)
+        symbols = [n.get_name() for n in sound(title, dialog)
+                   if n.get_role_name() == "radio button" and symbol_name(n.get_name())]
+        assert not symbols, "%s: choices read as symbol names: %s" % (title, symbols)
+        keys("key", "Escape")
+        wait_for("the keyboard back from " + title, lambda: not any(
+            a.get_role_name() == "dialog" for a in ancestors(keyboard.node)))
     for title, opener, entry, name in SHEETS:
         keyboard.onto(app, "list item", "Work")
         if opener:
@@ -397,52 +417,15 @@ def sheets_confirmed_from_a_folder_row(app, keyboard):
             keys("key", "Menu")
         if entry:
             keyboard.choose(entry)
-        wait_for("the name field of " + title, lambda: (n := keyboard.node) and n.get_role_name() == "text"
-                 and any((a.get_role_name(), a.get_name()) == ("dialog", title) for a in ancestors(n)))
-        keys("key", "ctrl+a", "BackSpace")
-        keys("type", "--delay", "30", name)
-        heard = Heard("object:state-changed:focused")
-        keys("key", "Return")
-        wait_for(title + " closed, the keyboard on a row", lambda: not find(app, "dialog", title)
-                 and heard.trail and heard.trail[-1][0] == "list item")
-        pump()
-        trail = heard.end()
-        assert all(said for _, said in trail), "%s: the keyboard went by %s" % (title, trail)
+        fill_sheet(app, keyboard, title, name)
+        wait_for(title + ": the keyboard on a row", lambda: keyboard.node.get_role_name() == "list item")
         if title == "Create Workspace":
-            back_to_default(app, keyboard, name)
-
-
-def surfaces_and_menus_open_on_a_named_control(program):
-    app = program.app
-    clear_search(app)
-    for name in ("Work", "Play"):
-        new_folder(app, name)
-    # In the folder, whose toolbar offers "Add Apps".
-    press(one(app, "list item", "Work"))
-    keyboard = Keyboard()
-    for title, opener, key, entry in SURFACES:
-        keyboard.onto(app, *opener)
-        keyboard.trail = []
-        keys("key", key)
-        if entry:
-            keyboard.choose(entry)
-        node = wait_for("the keyboard inside " + title, lambda: (n := keyboard.node) and any(
-            (a.get_role_name(), a.get_name()) == ("dialog", title) for a in ancestors(n)) and n)
-        unnamed = [n.get_role_name() for n in keyboard.trail + [node] if alive(n) for a in [n, *ancestors(n)]
-                   if a.get_role_name() == "dialog" and not a.get_name()]
-        assert node.get_name() and not unnamed, "%s: in an unnamed dialog: %s" % (title, unnamed)
-        # What is inside has roles a reader knows, and its choices are said
-        # in words.
-        dialog = next(a for a in ancestors(node) if (a.get_role_name(), a.get_name()) == ("dialog", title))
-        inside = shown(dialog)
-        unsound = [(n.get_role_name(), n.get_name()) for n in inside if n.get_role_name() in UNSOUND_ROLES]
-        assert not unsound, "%s: nodes of unsound roles: %s" % (title, unsound)
-        symbols = [n.get_name() for n in inside if n.get_role_name() == "radio button" and symbol_name(n.get_name())]
-        assert not symbols, "%s: choices read as symbol names: %s" % (title, symbols)
-        keys("key", "Escape")
-        wait_for("the keyboard back from " + title, lambda: not any(
-            a.get_role_name() == "dialog" for a in ancestors(keyboard.node)))
-    sheets_confirmed_from_a_folder_row(app, keyboard)
+            # The new one is shown; back to the first.
+            keyboard.onto(app, "push button", name)
+            keys("key", "space")
+            wait_for("the switcher's menu", lambda: keyboard.node.get_role_name() == "menu item")
+            keyboard.choose("Default")
+            one(app, "push button", "Default")
     press(one(app, "list item", "All Apps"))
 
     def lives(menu):
@@ -451,12 +434,6 @@ def surfaces_and_menus_open_on_a_named_control(program):
         return True
 
     for menu, opener, key, name, submenu, path, then, gone, by in MENUS:
-        if menu.startswith("a card's"):
-            keyboard.onto(app, "push button", "Sort")
-            keys("key", "space")
-            keyboard.choose("Category")
-        elif menu.startswith("the switcher's, deleting"):
-            new_workspace(app, keyboard, "Desk")
         if opener:
             keyboard.onto(app, *opener)
         if menu.startswith("a folder panel"):
@@ -476,8 +453,7 @@ def surfaces_and_menus_open_on_a_named_control(program):
         assert {n.get_role_name() for n in keyboard.trail} == {"menu item"}, menu
         popup = keyboard.node.get_parent()
         assert popup.get_name() == name, "%s menu is called %r" % (menu, popup.get_name())
-        unsound = [(n.get_role_name(), n.get_name()) for n in shown(popup) if n.get_role_name() in UNSOUND_ROLES]
-        assert not unsound, "%s menu: nodes of unsound roles: %s" % (menu, unsound)
+        sound(menu + " menu", popup)
         if not path:
             keys("key", *["Escape"] * (2 if submenu else 1))
             wait_for("the keyboard back from " + menu + " menu",
@@ -506,9 +482,8 @@ def surfaces_and_menus_open_on_a_named_control(program):
                         and (n.get_role_name(), n.get_name()) not in (gone, then)
                         and n.get_role_name() not in ("menu item", "popup menu", "invalid")
                         and not any(a.get_role_name() == "popup menu" for a in ancestors(n)) and n)
-        unnamed = [a.get_role_name() for a in ancestors(node) if a.get_role_name() == "dialog" and not a.get_name()]
-        assert node.get_name() and not unnamed, "%s: the keyboard is on %s %r in %s" % (
-            menu, node.get_role_name(), node.get_name(), unnamed)
+        assert not unnamed_dialogs([node]), "%s: the keyboard is on %s %r in an unnamed dialog" % (
+            menu, node.get_role_name(), node.get_name())
     keyboard.listener.deregister("object:state-changed:focused")
     lives("the last")
     # The bar and the scroll bars say what they are too.

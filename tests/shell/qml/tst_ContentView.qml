@@ -48,23 +48,17 @@ TestCase {
             itemsNamed(item.children[i], name, out)
         return out
     }
-    // A row of the sidebar's list by its title.
-    function sidebarRow(window, title) {
+    // A click on the visible row of the sidebar's list with the title.
+    function clickRow(window, title) {
         const stack = [findChild(window, "sidebarView")]
         while (stack.length) {
             const item = stack.pop()
-            if (!item.visible)
-                continue
-            if (item.title === title)
-                return item
-            for (let i = 0; i < item.children.length; ++i)
+            if (item.visible && item.title === title)
+                return mouseClick(item, item.width / 2, item.height / 2)
+            for (let i = 0; item.visible && i < item.children.length; ++i)
                 stack.push(item.children[i])
         }
         fail("no sidebar row " + title)
-    }
-    function clickRow(window, title) {
-        const row = sidebarRow(window, title)
-        mouseClick(row, row.width / 2, row.height / 2)
     }
     // Another workspace chosen from the switcher's menu, and back.
     function workspaceRoundTrip(window) {
@@ -87,17 +81,16 @@ TestCase {
     // goes with the section's content. Either way, a click where the panel's
     // tile stood launches nothing.
     function test_noPanelStandsOverALockScreen_data() {
+        const locking = (tag, password, screen) => ({ tag, password, start: "All Apps", card: "Games", screen,
+                                                       move: w => clickRow(w, "Hidden Apps") })
+        const leaving = (tag, move) => ({ tag, password: true, start: "Hidden Apps", card: "Secret",
+                                          screen: "gridContent", move })
         return [
-            { tag: "locked", password: true, start: "All Apps", card: "Games", screen: "unlockHiddenView",
-              move: w => clickRow(w, "Hidden Apps") },
-            { tag: "no password", password: false, start: "All Apps", card: "Games", screen: "setupHiddenLockView",
-              move: w => clickRow(w, "Hidden Apps") },
-            { tag: "left by the sidebar's All Apps", password: true, start: "Hidden Apps", card: "Secret",
-              screen: "gridContent", move: w => clickRow(w, "All Apps") },
-            { tag: "left by Ctrl+1", password: true, start: "Hidden Apps", card: "Secret", screen: "gridContent",
-              move: w => keyClick(Qt.Key_1, Qt.ControlModifier) },
-            { tag: "left by a workspace round trip", password: true, start: "Hidden Apps", card: "Secret",
-              screen: "gridContent", move: w => workspaceRoundTrip(w) },
+            locking("locked", true, "unlockHiddenView"),
+            locking("no password", false, "setupHiddenLockView"),
+            leaving("left by the sidebar's All Apps", w => clickRow(w, "All Apps")),
+            leaving("left by Ctrl+1", w => keyClick(Qt.Key_1, Qt.ControlModifier)),
+            leaving("left by a workspace round trip", w => workspaceRoundTrip(w)),
         ]
     }
 

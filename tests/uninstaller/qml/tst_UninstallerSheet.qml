@@ -40,45 +40,43 @@ SheetTestCase {
             compare(t.textFormat, Text.PlainText, "rich text: " + t.text)
     }
 
-    function test_namesShowAsPlainTextOnEveryScreen() {
-        const sheet = openSheet(true)
-        const list = review(sheet)
-        // Header name and path, three rows' names and paths at least.
-        verifyPlain(sheet, 8)
-
-        // The locked file cannot go: its folder is no longer a real one.
-        verify(fixture.linkSystemPreferences())
-        sheet.flow.selectAll()
-        mouseClick(button(sheet, "moveToTrashButton"))
-        tryCompare(sheet.flow, "stage", AppUninstallerFlow.UninstallerStage.done, 5000)
-        const box = findChild(sheet, "errorBox")
-        tryVerify(() => box.visible)
-        verifyPlain(box, 1)
-        // The reason at the end of a long line stays in view.
-        const lines = textsWithMarkup(box, [])
-        verify(lines[0].text.endsWith(": “Preferences” is not a real folder"), lines[0].text)
-        verify(!lines[0].truncated, "the error line is cut")
+    // Names show as plain text on every screen. On the done screen, under a
+    // heading of its own, the file that could not go (its folder no longer a
+    // real one), or the administrator's note of what was left undone: the
+    // reason at the end of a long line stays in view.
+    function test_namesShowAsPlainTextOnEveryScreen_data() {
+        const note = "“x” is in the Trash, but “y” couldn’t be handed over: it is marked immutable"
+        return [
+            { tag: "not removed", heading: "1 item(s) could not be removed:", reason: "“Preferences” is not a real folder",
+              remove: sheet => {
+                  verify(fixture.linkSystemPreferences())
+                  mouseClick(button(sheet, "moveToTrashButton"))
+              } },
+            { tag: "removed with a note", heading: "1 item(s) were removed with a note:", reason: note,
+              remove: sheet => {
+                  fixture.administratorNotes(note)
+                  mouseClick(button(sheet, "deletePermanentlyButton"))
+                  tryVerify(() => sheet.permanentDeleteAlert.opened)
+                  mouseClick(findChild(sheet.permanentDeleteAlert.contentItem, "alertActionButton"))
+              } },
+        ]
     }
-
-    // The administrator removed the locked file but left something undone:
-    // the done screen says so under a heading of its own.
-    function test_whatTheAdministratorLeftUndoneShowsOnTheDoneScreen() {
+    function test_namesShowAsPlainTextOnEveryScreen(data) {
         const sheet = openSheet(true)
         review(sheet)
-        const note = "“x” is in the Trash, but “y” couldn’t be handed over: it is marked immutable"
-        fixture.administratorNotes(note)
+        // Header name and path, three rows' names and paths at least.
+        verifyPlain(sheet, 8)
         sheet.flow.selectAll()
-        mouseClick(button(sheet, "deletePermanentlyButton"))
-        const alert = sheet.permanentDeleteAlert
-        tryVerify(() => alert.opened)
-        mouseClick(findChild(alert.contentItem, "alertActionButton"))
+        data.remove(sheet)
         tryCompare(sheet.flow, "stage", AppUninstallerFlow.UninstallerStage.done, 5000)
         const box = findChild(sheet, "errorBox")
         tryVerify(() => box.visible)
-        compare(findChild(box, "errorHeading").text, "1 item(s) were removed with a note:")
+        compare(findChild(box, "errorHeading").text, data.heading)
+        verifyPlain(box, 1)
         const lines = textsWithMarkup(box, [])
         compare(lines.length, 1)
-        verify(lines[0].text.endsWith(": " + note), lines[0].text)
+        verify(lines[0].text.endsWith(": " + data.reason), lines[0].text)
+        verify(!lines[0].truncated, "the line is cut")
     }
 
     function test_theAlertShowsTheNameAsPlainText() {
