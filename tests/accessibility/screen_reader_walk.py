@@ -297,12 +297,6 @@ def sound(what, node):
     return inside
 
 
-def symbol_name(name):
-    """Whether a name reads as a symbol's identifier ("folder.fill",
-    "laptopcomputer") rather than in words."""
-    return re.fullmatch(r"[a-z0-9]+(\.[a-z0-9]+)*", name) is not None
-
-
 def fill_sheet(app, keyboard, title, name):
     """The name typed into the sheet's field, which has the keyboard, and
     Return: the sheet goes."""
@@ -403,8 +397,9 @@ def surfaces_and_menus_open_on_a_named_control(program):
         dialog = wait_for("the keyboard inside " + title, lambda: keyboard.node and dialog_of(keyboard.node, title))
         unnamed = unnamed_dialogs(keyboard.trail)
         assert not unnamed, "%s: in an unnamed dialog: %s" % (title, unnamed)
-        symbols = [n.get_name() for n in sound(title, dialog)
-                   if n.get_role_name() == "radio button" and symbol_name(n.get_name())]
+        # A choice read as a symbol's identifier ("folder.fill", "laptopcomputer"), not in words.
+        symbols = [n.get_name() for n in sound(title, dialog) if n.get_role_name() == "radio button"
+                   and re.fullmatch(r"[a-z0-9]+(\.[a-z0-9]+)*", n.get_name())]
         assert not symbols, "%s: choices read as symbol names: %s" % (title, symbols)
         keys("key", "Escape")
         wait_for("the keyboard back from " + title, lambda: not any(
@@ -542,8 +537,8 @@ def main():
             for screen, walk in screens:
                 walk()
                 pump()
-                unnamed = [role for role, name in focus.trail if not name]
-                assert not unnamed, "%s: the keyboard went to nodes without a name: %s" % (screen, focus.trail)
+                unnamed = [focus.trail[max(i - 2, 0):i + 1] for i, (_, name) in enumerate(focus.trail) if not name]
+                assert not unnamed, "%s: the keyboard went to nodes without a name, after: %s" % (screen, unnamed)
                 focus.trail.clear()
         finally:
             focus.end()
