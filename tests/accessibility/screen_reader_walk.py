@@ -267,15 +267,6 @@ def ancestors(node):
         yield node
 
 
-def alive(node):
-    """Whether the node is still there (a closed menu's entries are not)."""
-    try:
-        node.get_role_name()
-        return True
-    except GLib.Error:
-        return False
-
-
 def dialog_of(node, title):
     """The dialog called title around node, if there is one."""
     return next((a for a in ancestors(node) if (a.get_role_name(), a.get_name()) == ("dialog", title)), None)
@@ -283,8 +274,13 @@ def dialog_of(node, title):
 
 def unnamed_dialogs(nodes):
     """The roles of the nodes still there that are, or stand in, an unnamed dialog."""
-    return [n.get_role_name() for n in nodes if alive(n) for a in [n, *ancestors(n)]
-            if a.get_role_name() == "dialog" and not a.get_name()]
+    out = []
+    for n in nodes:
+        try:
+            out += [n.get_role_name() for a in [n, *ancestors(n)] if a.get_role_name() == "dialog" and not a.get_name()]
+        except GLib.Error:
+            pass  # gone, as a closed menu's entries are
+    return out
 
 
 def sound(what, node):
