@@ -541,21 +541,21 @@ std::string SafeRemoval::handOver(
             const Placement in = holder(at);
             const auto self = folders.find({ now.st_dev, now.st_ino });
             // A folder the account can write stays root's wherever it is.
-            const bool carried = S_ISDIR(now.st_mode)
+            const bool staysRoots = S_ISDIR(now.st_mode)
                 ? self == folders.end() || self->second.carried || self->second.writable
                 : in.carried || in.writable;
-            if (!carried
+            if (!staysRoots
                 && fchownat(fd, "", m_account->uid, m_account->gid, AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW)
                     != 0) {
                 miss(entry, "handed over", fd, errno);
             }
             // A sticky folder that stays root's would keep the account from
             // unlinking root's entries in it: in the Trash it is no longer shared.
-            const mode_t special = S_ISUID | S_ISGID | (carried && S_ISDIR(now.st_mode) ? S_ISVTX : 0);
+            const mode_t special = S_ISUID | S_ISGID | (staysRoots && S_ISDIR(now.st_mode) ? S_ISVTX : 0);
             if (plain && (now.st_mode & special) && fchmod(fd, now.st_mode & 07777 & ~special) != 0) {
                 miss(entry, "stripped of its set-id bits", fd, errno);
             }
-            if (carried && S_ISREG(now.st_mode) && fremovexattr(fd, "security.capability") != 0
+            if (staysRoots && S_ISREG(now.st_mode) && fremovexattr(fd, "security.capability") != 0
                 && errno != ENODATA && errno != EOPNOTSUPP) {
                 miss(entry, "stripped of its capabilities", fd, errno);
             }
